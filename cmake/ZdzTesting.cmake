@@ -1,0 +1,36 @@
+# Helpers for the test folders.
+find_package(GTest REQUIRED)
+include(GoogleTest)
+
+# zdz_add_test_dir(NAME [LIBS ...]): one GoogleTest binary NAME_tests from
+# every *_test.cpp of the calling folder, linked to the library's static core
+# (so internals are reachable) and the test support. Every *.cmake file of
+# the folder is included afterwards for the extra programs and modules an
+# area needs (child-process tests, helper shared objects).
+function(zdz_add_test_dir name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(sources)
+    add_executable(${name}_tests ${sources})
+    zdz_test_target(${name}_tests)
+    target_link_libraries(${name}_tests PRIVATE GTest::gtest_main GTest::gmock ${ARG_LIBS})
+    gtest_discover_tests(${name}_tests
+      PROPERTIES LABELS ${name}
+      DISCOVERY_TIMEOUT 60)
+  endif()
+  file(GLOB extras CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cmake)
+  foreach(extra IN LISTS extras)
+    include(${extra})
+  endforeach()
+endfunction()
+
+# Links a test program to the static core and the test support.
+function(zdz_test_target target)
+  target_link_libraries(${target} PRIVATE zededoze_core zdz_test_support zdz_warnings)
+  target_include_directories(${target} PRIVATE
+    ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common/sdk ${PROJECT_SOURCE_DIR}/engines
+    ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/tests/support)
+  target_compile_definitions(${target} PRIVATE
+    ZDZ_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
+    ZDZ_TEST_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()

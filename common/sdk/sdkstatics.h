@@ -1,0 +1,14 @@
+// sdkstatics.h - the library's static objects, built at load in one fixed
+// order and torn down in reverse.
+//
+// All of them are defined in sdkstatics.cpp, one translation unit, because
+// only within one unit does C++ fix the order of construction. Each unit that
+// owns an object declares it here and uses it by this name.
+#ifndef ZEDEDOZE_SDKSTATICS_H
+#define ZEDEDOZE_SDKSTATICS_H
+
+// Build checks: conditions fixed when the library is built, asserted at load
+// under the unit that owns them. Each returns 0.
+int iustringBuildChecks();
+
+#endif

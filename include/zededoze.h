@@ -1,0 +1,15 @@
+// zededoze.h - the one header kit code includes.
+//
+// It declares every exported class, enumeration and function of the library
+// and the engine types kit code touches.
+#ifndef ZEDEDOZE_H
+#define ZEDEDOZE_H
+
+#include "zededoze/iframe.h"
+#include "zededoze/ruradovo.h"
+#include "zededoze/zvustring.h"
+#include "zededoze/iustring.h"
+#include "zededoze/ilocale.h"
+#include "zededoze/isdkerr.h"
+
+#endif

@@ -1,0 +1,76 @@
+// ilocale.h - locales: conversion between UTF-16 and one code page.
+//
+// Kit code gets a locale from the utilities singleton and passes it to the
+// string operations that need a code page:
+//
+//   ILocale* sjis = IUtilsCommon::getInstance()->createLocale(932);
+//   char bytes[64];
+//   sjis->U2M(u"\u65e5\u672c", bytes);
+//   IUtilsCommon::getInstance()->destroyLocale(sjis);
+//
+// A null text or buffer is refused with message 37000 and the result 0.
+#ifndef ZEDEDOZE_ILOCALE_H
+#define ZEDEDOZE_ILOCALE_H
+
+#include "iframe.h"
+
+class ZvLocale;
+
+class ZEDEDOZE_EXPORT ILocale {
+public:
+    virtual unsigned int getCodePageId() const = 0;
+    // ITRUE when text can be represented; position receives the engine's
+    // position of the check.
+    virtual IBOOLEAN isValidStr(const IUChar* text, unsigned int& position) const = 0;
+    virtual unsigned int getMaxMBCSBytesPerChar() const = 0;
+    // Whole zero-terminated text into a destination the caller sized; returns
+    // the bytes written without the terminator.
+    virtual unsigned int U2M(const IUChar* source, char* destination) const = 0;
+    // Bounded: at most capacity units, no terminator; truncated tells whether
+    // the source was not consumed whole. A negative length means up to the zero byte.
+    virtual unsigned int M2U(const char* source, int sourceLength, IUChar* destination,
+                             unsigned int capacity, IBOOLEAN& truncated) const = 0;
+    virtual unsigned int M2U(const char* source, IUChar* destination) const = 0;
+    // Mode IFALSE: every character of codePageId is also in this code page.
+    // Mode ITRUE: the two repertoires are the same.
+    virtual IBOOLEAN isCompatible(unsigned int codePageId, IBOOLEAN mode) const = 0;
+    // Bounded: at most capacity bytes, whole characters only, no terminator;
+    // consumed receives the source units used. flag ITRUE ends the text (a
+    // stateful page returns to its initial state).
+    virtual unsigned int U2MLimited(const IUChar* source, int sourceLength, char* destination,
+                                    int capacity, IBOOLEAN flag, int& consumed) const = 0;
+    virtual ~ILocale();
+
+protected:
+    ILocale() {}
+};
+
+class ZEDEDOZE_EXPORT ILocaleImpl : public ILocale {
+public:
+    ILocaleImpl();
+    virtual unsigned int getCodePageId() const;
+    virtual IBOOLEAN isValidStr(const IUChar* text, unsigned int& position) const;
+    virtual unsigned int getMaxMBCSBytesPerChar() const;
+    virtual unsigned int U2M(const IUChar* source, char* destination) const;
+    virtual unsigned int M2U(const char* source, int sourceLength, IUChar* destination,
+                             unsigned int capacity, IBOOLEAN& truncated) const;
+    virtual unsigned int M2U(const char* source, IUChar* destination) const;
+    virtual IBOOLEAN isCompatible(unsigned int codePageId, IBOOLEAN mode) const;
+    virtual unsigned int U2MLimited(const IUChar* source, int sourceLength, char* destination,
+                                    int capacity, IBOOLEAN flag, int& consumed) const;
+    virtual ~ILocaleImpl();
+    // Binds the locale to a code page: 37006 when it is unknown, 37007 when
+    // the engine locale could not be made.
+    virtual ISTATUS init(unsigned int codePageId);
+
+    // The engine locale, null until init succeeded.
+    const ZvLocale* getZvLocale() const { return m_pLocale; }
+
+    ILocaleImpl(const ILocaleImpl& other);
+    ILocaleImpl& operator=(const ILocaleImpl& other);
+
+private:
+    ZvLocale* m_pLocale; // owned; null until init succeeds
+};
+
+#endif

@@ -1,0 +1,55 @@
+// statics_order_probe.cpp - loads and unloads libzededoze.so and checks that
+// its static objects are built in the fixed order and torn down in reverse.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The static objects of the library, in the order they must be built.
+const std::vector<std::string> kExpectedOrder = {
+    "iustring build checks",
+};
+
+std::vector<std::string> g_built;
+std::vector<std::string> g_torn;
+bool g_builtAfterTeardown = false;
+
+} // namespace
+
+extern "C" void zededozeStaticTrace(const char* object, int built)
+{
+    if (built) {
+        g_builtAfterTeardown |= !g_torn.empty();
+        g_built.push_back(object);
+    } else {
+        g_torn.push_back(object);
+    }
+}
+
+int main()
+{
+    void* library = dlopen(ZDZ_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (!library) {
+        std::printf("cannot load %s: %s\n", ZDZ_LIBRARY, dlerror());
+        return 1;
+    }
+    const std::vector<std::string> builtAtLoad = g_built;
+    const bool tornBeforeUnload = !g_torn.empty();
+    dlclose(library);
+
+    std::vector<std::string> reversed(kExpectedOrder.rbegin(), kExpectedOrder.rend());
+    int failed = 0;
+    auto check = [&failed](bool ok, const char* what) {
+        std::printf("%s: %s\n", ok ? "ok" : "FAILED", what);
+        failed += !ok;
+    };
+    check(builtAtLoad == kExpectedOrder, "every static object is built at load, in order");
+    check(!tornBeforeUnload, "nothing is torn down while the library is loaded");
+    check(g_torn == reversed, "unload tears them down in reverse order");
+    check(!g_builtAfterTeardown, "nothing is built during teardown");
+    std::printf("%d passed, %d failed\n", 4 - failed, failed);
+    return failed ? 1 : 0;
+}
