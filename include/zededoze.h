@@ -11,5 +11,6 @@
 #include "zededoze/iustring.h"
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
+#include "zededoze/zvdate.h"
 
 #endif
