@@ -7,8 +7,13 @@
 #ifndef ZEDEDOZE_SDKSTATICS_H
 #define ZEDEDOZE_SDKSTATICS_H
 
+#include "critsect.h"
+
 // Build checks: conditions fixed when the library is built, asserted at load
 // under the unit that owns them. Each returns 0.
 int iustringBuildChecks();
+
+// Serialises every message-catalog look-up of the process (imsgcati).
+extern ICriticalSection s_msgCatalogLock;
 
 #endif
