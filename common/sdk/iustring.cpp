@@ -190,7 +190,7 @@ IUString& IUString::append(const IUChar* text, unsigned int count)
 {
     ZDZ_ASSERT(text != nullptr);
     if (m_pString)
-        m_pString->replace(m_pString->getLength(), 0, orEmpty(text), count);
+        m_pString->append(orEmpty(text), count);
     return *this;
 }
 
@@ -267,21 +267,23 @@ IUString& IUString::vsprint(const IUChar* format, va_list arguments)
 
 // ---- substrings -----------------------------------------------------------
 
+// The substrings are built straight into the result's engine string: one
+// allocation (the engine string itself) for texts that fit its inline store.
 IUString IUString::left(unsigned int n) const
 {
-    ZvUString part(getBuffer(), n);
-    IUString result(part);
-    part.release();
+    IUString result;
+    if (result.m_pString)
+        result.m_pString->assign(getBuffer(), n);
     return result;
 }
 
 IUString IUString::mid(unsigned int pos, unsigned int n) const
 {
-    if (!m_pString)
-        return IUString();
-    ZvUString part = m_pString->mid(pos, n);
-    IUString result(part);
-    part.release();
+    IUString result;
+    if (m_pString && result.m_pString) {
+        ZvUString part = m_pString->mid(pos, n); // reports a start beyond the length
+        result.m_pString->swap(part);
+    }
     return result;
 }
 
@@ -289,9 +291,9 @@ IUString IUString::right(unsigned int n) const
 {
     const unsigned int length = getLength();
     const unsigned int k = n < length ? n : length;
-    ZvUString part(getBuffer() + (length - k), k);
-    IUString result(part);
-    part.release();
+    IUString result;
+    if (result.m_pString)
+        result.m_pString->assign(getBuffer() + (length - k), k);
     return result;
 }
 

@@ -322,3 +322,32 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
 }
 
 } // namespace
+
+#include <unicode/ustring.h>
+
+namespace {
+
+// The fast paths (ASCII blocks, tables) agree with ICU's mapping of the
+// whole text, for every unit of the first scripts and in several contexts.
+TEST(ZvUString, CaseMappingAgreesWithIcu)
+{
+    auto icu = [](const std::u16string& s, bool upper) {
+        IUChar out[64];
+        UErrorCode error = U_ZERO_ERROR;
+        int32_t n = upper ? u_strToUpper(out, 64, s.data(), int32_t(s.size()), "", &error)
+                          : u_strToLower(out, 64, s.data(), int32_t(s.size()), "", &error);
+        return std::u16string(out, U_SUCCESS(error) ? n : 0);
+    };
+    for (unsigned c = 1; c < 0x3000; ++c) {
+        for (const std::u16string& context : {std::u16string(u"xYz"), std::u16string(u"\u039f\u03a3")}) {
+            std::u16string in = context + IUChar(c) + u"q" + context + u"0123456789";
+            ZvUString u(in.c_str(), unsigned(in.size())), l(in.c_str(), unsigned(in.size()));
+            u.makeUpper(nullptr);
+            l.makeLower(nullptr);
+            ASSERT_EQ(text(u), icu(in, true)) << std::hex << c;
+            ASSERT_EQ(text(l), icu(in, false)) << std::hex << c;
+        }
+    }
+}
+
+} // namespace
