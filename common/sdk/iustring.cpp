@@ -271,30 +271,23 @@ IUString& IUString::vsprint(const IUChar* format, va_list arguments)
 // allocation (the engine string itself) for texts that fit its inline store.
 IUString IUString::left(unsigned int n) const
 {
-    IUString result;
-    if (result.m_pString)
-        result.m_pString->assign(getBuffer(), n);
-    return result;
+    return IUString(getBuffer(), n);
 }
 
 IUString IUString::mid(unsigned int pos, unsigned int n) const
 {
-    IUString result;
-    if (m_pString && result.m_pString) {
-        ZvUString part = m_pString->mid(pos, n); // reports a start beyond the length
-        result.m_pString->swap(part);
+    if (m_pString && pos > m_pString->getLength()) {
+        (void)m_pString->mid(pos, n); // reports the start beyond the length, gives nothing
+        return IUString();
     }
-    return result;
+    return IUString(getBuffer() + pos, n);
 }
 
 IUString IUString::right(unsigned int n) const
 {
     const unsigned int length = getLength();
     const unsigned int k = n < length ? n : length;
-    IUString result;
-    if (result.m_pString)
-        result.m_pString->assign(getBuffer() + (length - k), k);
-    return result;
+    return IUString(getBuffer() + (length - k), k);
 }
 
 // ---- wide-text functions: one engine call each ---------------------------

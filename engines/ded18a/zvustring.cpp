@@ -31,10 +31,42 @@ inline unsigned int countedLength(const IUChar* text, unsigned int count)
     return static_cast<unsigned int>(count <= 16 ? zvUShortStrnlen(text, count) : zvUStrnlen(text, count));
 }
 
+// Moves n units (the ranges may overlap). Up to 16 units are moved with
+// two loads and two stores of a fixed size, both loads first, which is
+// what most strings need and cheaper than a call.
+inline void moveUnits(IUChar* dest, const IUChar* src, std::size_t n)
+{
+    const std::size_t bytes = n * sizeof(IUChar);
+    char* d = reinterpret_cast<char*>(dest);
+    const char* s = reinterpret_cast<const char*>(src);
+    if (bytes >= 16 && bytes <= 32) {
+        char head[16], tail[16];
+        std::memcpy(head, s, 16);
+        std::memcpy(tail, s + bytes - 16, 16);
+        std::memcpy(d, head, 16);
+        std::memcpy(d + bytes - 16, tail, 16);
+    } else if (bytes >= 8 && bytes < 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + bytes - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + bytes - 8, &tail, 8);
+    } else if (bytes >= 4 && bytes < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + bytes - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + bytes - 4, &tail, 4);
+    } else if (bytes == 2) {
+        *dest = *src;
+    } else if (bytes != 0) {
+        std::memmove(d, s, bytes);
+    }
+}
+
 inline void copyUnits(IUChar* dest, const IUChar* src, std::size_t n)
 {
-    if (n != 0)
-        std::memcpy(dest, src, n * sizeof(IUChar));
+    moveUnits(dest, src, n);
 }
 
 inline void fillUnits(IUChar* dest, IUChar ch, std::size_t n)
@@ -151,9 +183,7 @@ ZvUString& ZvUString::setUnits(const IUChar* p, unsigned int n)
         return *this;
     }
     if (n <= m_nCapacity) {
-        // memmove: p may lie inside this string's own buffer.
-        if (n != 0)
-            std::memmove(m_pBuffer, p, std::size_t(n) * sizeof(IUChar));
+        moveUnits(m_pBuffer, p, n); // p may lie inside this string's own buffer
     } else {
         IUChar* fresh = allocateUnits(n);
         if (!fresh)

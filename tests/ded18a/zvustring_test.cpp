@@ -308,8 +308,10 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         {"assign", [](ZvUString& s) { s.assign(u"another long text that needs more room", ALL); }, u"kept"},
         {"sprint", [](ZvUString& s) { s.sprint("%300d", 1); }, u"kept"},
         // Only the mapping itself fails: the text is neither half mapped nor lost.
-        {"upper", [](ZvUString& s) { s.assign(u"stra\u00dfe", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
-         u"stra\u00dfe"},
+        {"upper by table", [](ZvUString& s) { s.assign(u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
+         u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df"},
+        {"upper by ICU", [](ZvUString& s) { s.assign(u"\u00df\u4e00", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
+         u"\u00df\u4e00"},
     };
     for (const Step& step : steps) {
         ZvUString s(u"kept");
@@ -318,7 +320,7 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         g_nFailArrays = 0;
         EXPECT_EQ(text(s), step.want) << step.what;
     }
-    EXPECT_EQ(asserts.count("zvustring"), 5u);
+    EXPECT_EQ(asserts.count("zvustring"), 6u);
 }
 
 } // namespace
