@@ -76,37 +76,93 @@ inline int compareScalar(const IUChar*& a, const IUChar*& b, std::size_t& n, std
     return 0;
 }
 
+// Blocks of `bytes` that can be read from both a and b before either
+// reaches the end of its page.
+inline std::size_t blocksInPages(const void* a, const void* b, std::size_t bytes)
+{
+    std::size_t ra = kPage - (reinterpret_cast<std::uintptr_t>(a) & (kPage - 1));
+    std::size_t rb = kPage - (reinterpret_cast<std::uintptr_t>(b) & (kPage - 1));
+    return (ra < rb ? ra : rb) / bytes;
+}
+
 #if ZVU_AVX2
-// 64 bytes of each text per step; a block that would cross either text's
-// page is done unit by unit instead.
+// 64 bytes of each text per step, in runs that stay inside both texts'
+// pages; a block that would cross a page is done unit by unit instead.
 ZVU_TARGET_AVX2 ZVU_NO_SANITIZE_OVERREAD
 int compareAvx2(const IUChar* a, const IUChar* b, std::size_t n)
 {
     const __m256i zero = _mm256_setzero_si256();
     bool done = false;
     while (n >= 32) {
-        if (!blockFitsPage(a, 4) || !blockFitsPage(b, 4)) {
-            int r = compareScalar(a, b, n, 32, done);
-            if (done)
-                return r;
+        std::size_t blocks = blocksInPages(a, b, 64);
+        if (blocks > n / 32)
+            blocks = n / 32;
+        if (blocks == 0) {
+            // Near a page end: 32 or 16 bytes where they fit, else units up
+            // to the nearer page end. Past it the text goes on (no
+            // terminator so far), so the next page is readable.
+            if (blocksInPages(a, b, 32) != 0) {
+                __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+                __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+                unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(
+                    _mm256_cmpeq_epi16(_mm256_min_epu16(x, _mm256_cmpeq_epi16(x, y)), zero)));
+                if (m != 0)
+                    return int(a[firstLane(m)]) - int(b[firstLane(m)]);
+                a += 16; b += 16; n -= 16;
+            } else if (blocksInPages(a, b, 16) != 0) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+                __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                __m128i eq = _mm_cmpeq_epi16(x, y);
+                unsigned m = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi16(eq, _mm_setzero_si128()),
+                                 _mm_cmpeq_epi16(x, _mm_setzero_si128()))));
+                if (m != 0)
+                    return int(a[firstLane(m)]) - int(b[firstLane(m)]);
+                a += 8; b += 8; n -= 8;
+            } else {
+                std::size_t ra = kPage - (reinterpret_cast<std::uintptr_t>(a) & (kPage - 1));
+                std::size_t rb = kPage - (reinterpret_cast<std::uintptr_t>(b) & (kPage - 1));
+                std::size_t units = ((ra < rb ? ra : rb) + 1) / 2;
+                int r = compareScalar(a, b, n, units, done);
+                if (done)
+                    return r;
+            }
             continue;
         }
-        __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
-        __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 16));
-        __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
-        __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 16));
-        // A lane passes when the units are equal and a's is not the terminator.
-        __m256i ok0 = _mm256_andnot_si256(_mm256_cmpeq_epi16(a0, zero), _mm256_cmpeq_epi16(a0, b0));
-        __m256i ok1 = _mm256_andnot_si256(_mm256_cmpeq_epi16(a1, zero), _mm256_cmpeq_epi16(a1, b1));
-        if (static_cast<unsigned>(_mm256_movemask_epi8(_mm256_and_si256(ok0, ok1))) != 0xFFFFFFFFu) {
-            unsigned m0 = ~static_cast<unsigned>(_mm256_movemask_epi8(ok0));
-            unsigned i = m0 != 0 ? firstLane(m0) : 16 + firstLane(~static_cast<unsigned>(_mm256_movemask_epi8(ok1)));
-            return int(a[i]) - int(b[i]);
+        for (; blocks != 0; --blocks) {
+            __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+            __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 16));
+            __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+            __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 16));
+            // min(a, a == b ? 0xFFFF : 0) is 0 exactly where the texts differ
+            // or a ends: one test for both.
+            __m256i t0 = _mm256_min_epu16(a0, _mm256_cmpeq_epi16(a0, b0));
+            __m256i t1 = _mm256_min_epu16(a1, _mm256_cmpeq_epi16(a1, b1));
+            if (blocks >= 2) {
+                // Two blocks per test where both fit.
+                __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+                __m256i a3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 48));
+                __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+                __m256i b3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 48));
+                __m256i t2 = _mm256_min_epu16(a2, _mm256_cmpeq_epi16(a2, b2));
+                __m256i t3 = _mm256_min_epu16(a3, _mm256_cmpeq_epi16(a3, b3));
+                __m256i t = _mm256_min_epu16(_mm256_min_epu16(t0, t1), _mm256_min_epu16(t2, t3));
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(t, zero)) == 0) {
+                    a += 64; b += 64; n -= 64;
+                    --blocks;
+                    continue;
+                }
+            }
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(t0, t1), zero)) != 0) {
+                unsigned m0 = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(t0, zero)));
+                unsigned i = m0 != 0 ? firstLane(m0)
+                                     : 16 + firstLane(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(t1, zero))));
+                return int(a[i]) - int(b[i]);
+            }
+            a += 32; b += 32; n -= 32;
         }
-        a += 32; b += 32; n -= 32;
     }
-    int r = compareScalar(a, b, n, n, done);
-    return r;
+    return compareScalar(a, b, n, n, done);
 }
 #endif
 
@@ -324,6 +380,17 @@ std::size_t scanTextAvx2(const IUChar* p, std::size_t n, const IUChar* needle, s
     const __m256i first = _mm256_set1_epi16(static_cast<short>(needle[0]));
     const __m256i lastU = _mm256_set1_epi16(static_cast<short>(needle[m - 1]));
     std::size_t i = 0;
+    // 32 starts per step while no candidate shows up.
+    for (; i + 32 <= last + 1; i += 32) {
+        __m256i c0 = _mm256_and_si256(
+            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), first),
+            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1)), lastU));
+        __m256i c1 = _mm256_and_si256(
+            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)), first),
+            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 + m - 1)), lastU));
+        if (!_mm256_testz_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c0, c1)))
+            break; // the 16-start loop below looks at the candidates
+    }
     for (; i + 16 <= last + 1; i += 16) {
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1));

@@ -192,7 +192,7 @@ TEST(ZvUString, FindAgreesWithStdOnRandomTexts)
     // Small alphabets give many near matches, across the vector blocks.
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
-        std::u16string hay(rng() % 80, u'a');
+        std::u16string hay(rng() % 200, u'a');
         for (auto& u : hay)
             u = IUChar(u'a' + rng() % 3);
         std::u16string needle(1 + rng() % 5, u'a');
@@ -350,6 +350,42 @@ TEST(ZvUString, CaseMappingAgreesWithIcu)
             ASSERT_EQ(text(l), icu(in, false)) << std::hex << c;
         }
     }
+}
+
+} // namespace
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "ded18a/zvustrfuncs.h"
+
+namespace {
+
+// The zero-terminated scans read in blocks; a text that ends just before an
+// inaccessible page must still be read safely at every offset and length.
+TEST(ZvUStrFuncs, ScansStopAtTheTextsPageEnd)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    char* area = static_cast<char*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0); // texts end right before this page
+    IUChar* end = reinterpret_cast<IUChar*>(area + page);
+    IUChar* other = reinterpret_cast<IUChar*>(area + 3 * page) - 200; // a second, ordinary text
+    for (unsigned len = 0; len < 100; ++len) {
+        IUChar* t = end - (len + 1);
+        for (unsigned i = 0; i < len; ++i)
+            t[i] = other[i] = IUChar(u'a' + i % 26);
+        t[len] = other[len] = 0;
+        EXPECT_EQ(zvUStrlen(t), len);
+        EXPECT_EQ(zvUStrnlen(t, len + 40), len);
+        EXPECT_EQ(zvUStrcmp(t, other), 0);
+        EXPECT_EQ(zvUStrcmp(other, t), 0);
+        EXPECT_EQ(zvUStrncmp(t, other, len + 50), 0);
+        ZvUString s(u"x");
+        s.append(t, len <= 16 ? len + 1 : (unsigned)-1);
+        EXPECT_EQ(s.getLength(), len + 1);
+    }
+    munmap(area, 3 * page);
 }
 
 } // namespace
