@@ -31,7 +31,7 @@
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
-#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address))
+#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address, no_sanitize_thread))
 #else
 #define ZVU_NO_SANITIZE_OVERREAD
 #endif
