@@ -12,5 +12,10 @@
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
 #include "zededoze/zvdate.h"
+#include "zededoze/isync.h"
+#include "zededoze/icond.h"
+#include "zededoze/tykhandle.h"
+#include "zededoze/ithreadmgr.h"
+#include "zededoze/itss.h"
 
 #endif

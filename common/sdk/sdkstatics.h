@@ -10,5 +10,11 @@
 // Build checks: conditions fixed when the library is built, asserted at load
 // under the unit that owns them. Each returns 0.
 int iustringBuildChecks();
+int icondBuildChecks();
+int isyncBuildChecks();
+
+// The one lock of IInterlockedIncrement and IInterlockedDecrement.
+class TYKThreadMutex;
+extern TYKThreadMutex s_counterMutex;
 
 #endif

@@ -10,6 +10,9 @@ namespace {
 
 // The static objects of the library, in the order they must be built.
 const std::vector<std::string> kExpectedOrder = {
+    "icond build checks",
+    "isync build checks",
+    "counter mutex",
     "iustring build checks",
 };
 
