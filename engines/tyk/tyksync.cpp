@@ -79,18 +79,16 @@ void wakeWord(std::atomic<std::uint32_t>& word, int count)
 
 void TYKThreadMutex::acquireContended()
 {
-    // A short spin catches the common case of a holder about to leave; the
-    // kernel is asked only when that fails.
-    for (int spin = 0; spin < 100; ++spin) {
+    // A few reads catch a holder that is just leaving. Measured: longer
+    // spins, or spins with pause, only slow the holder down by contending for
+    // its cache line.
+    for (int spin = 0; spin < 10; ++spin) {
         std::uint32_t state = m_nState.load(std::memory_order_relaxed);
+        if (state == kContended)
+            break;
         if (state == kFree && m_nState.compare_exchange_weak(state, kLocked, std::memory_order_acquire,
                                                               std::memory_order_relaxed))
             return;
-        if (state == kContended)
-            break;
-#if defined(__x86_64__) || defined(__i386__)
-        __builtin_ia32_pause();
-#endif
     }
     // Once anyone sleeps the word stays kContended, so the releasing thread
     // knows to wake one.

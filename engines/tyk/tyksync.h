@@ -3,12 +3,20 @@
 // TYKThreadMutex is error-checking: a relock by its owner or an unlock by a
 // thread that does not hold it is refused with TYK_SYNC_ERROR instead of
 // deadlocking. Its uncontended paths are inline (one atomic exchange each
-// way); waiting spins briefly, then sleeps on the lock word.
+// way, plain stores while the process has a single thread, as the C
+// library's own mutexes do); waiting sleeps on the lock word.
 #ifndef ZEDEDOZE_TYK_TYKSYNC_H
 #define ZEDEDOZE_TYK_TYKSYNC_H
 
 #include <atomic>
 #include <cstdint>
+
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define TYK_SINGLE_THREADED() (__libc_single_threaded != 0)
+#else
+#define TYK_SINGLE_THREADED() false
+#endif
 
 enum TYKSyncStatus {
     TYK_SYNC_SUCCESS = 0,
@@ -82,10 +90,16 @@ public:
         // Only this thread ever stores its own id, so a relaxed read is exact.
         if (m_nOwner.load(std::memory_order_relaxed) == self)
             return TYK_SYNC_ERROR;
-        std::uint32_t expected = kFree;
-        if (!m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
-                                              std::memory_order_relaxed))
-            acquireContended();
+        // No other thread can race while the process has one; creating the
+        // second thread orders everything done before it.
+        if (TYK_SINGLE_THREADED() && m_nState.load(std::memory_order_relaxed) == kFree) {
+            m_nState.store(kLocked, std::memory_order_relaxed);
+        } else {
+            std::uint32_t expected = kFree;
+            if (!m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
+                                                  std::memory_order_relaxed))
+                acquireContended();
+        }
         m_nOwner.store(self, std::memory_order_relaxed);
         return TYK_SYNC_SUCCESS;
     }
@@ -108,7 +122,9 @@ public:
         if (m_nOwner.load(std::memory_order_relaxed) != tyk::currentThreadId())
             return TYK_SYNC_ERROR;
         m_nOwner.store(0, std::memory_order_relaxed);
-        if (m_nState.exchange(kFree, std::memory_order_release) == kContended)
+        if (TYK_SINGLE_THREADED())
+            m_nState.store(kFree, std::memory_order_relaxed); // nobody can be asleep on it
+        else if (m_nState.exchange(kFree, std::memory_order_release) == kContended)
             tyk::wakeWord(m_nState, 1);
         return TYK_SYNC_SUCCESS;
     }
