@@ -13,5 +13,10 @@
 #include "zededoze/isdkerr.h"
 #include "zededoze/zvdate.h"
 #include "zededoze/utils.h"
+#include "zededoze/isync.h"
+#include "zededoze/icond.h"
+#include "zededoze/tykhandle.h"
+#include "zededoze/ithreadmgr.h"
+#include "zededoze/itss.h"
 
 #endif

@@ -10,7 +10,10 @@ namespace {
 
 // The static objects of the library, in the order they must be built.
 const std::vector<std::string> kExpectedOrder = {
+    "icond build checks",
     "s_msgCatalogLock",
+    "isync build checks",
+    "counter mutex",
     "iustring build checks",
 };
 
