@@ -2,6 +2,10 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The recording host (tests/fixtures/recording_host) is built here as
+# dererido.dll; every test binary finds it first through its RUNPATH.
+set(ZDZ_RECORDING_HOST_DIR ${PROJECT_BINARY_DIR}/tests/fixtures/recording_host/host)
+
 # zdz_add_test_dir(NAME [LIBS ...]): one GoogleTest binary NAME_tests from
 # every *_test.cpp of the calling folder, linked to the library's static core
 # (so internals are reachable) and the test support. Every *.cmake file of
@@ -14,6 +18,7 @@ function(zdz_add_test_dir name)
     add_executable(${name}_tests ${sources})
     zdz_test_target(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE GTest::gtest_main GTest::gmock ${ARG_LIBS})
+    zdz_use_recording_host(${name}_tests)
     gtest_discover_tests(${name}_tests
       PROPERTIES LABELS ${name}
       DISCOVERY_TIMEOUT 60)
@@ -22,6 +27,12 @@ function(zdz_add_test_dir name)
   foreach(extra IN LISTS extras)
     include(${extra})
   endforeach()
+endfunction()
+
+# Makes target load the recording host as the host run-time library.
+function(zdz_use_recording_host target)
+  set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${ZDZ_RECORDING_HOST_DIR})
+  add_dependencies(${target} zdz_recording_host)
 endfunction()
 
 # Links a test program to the static core and the test support.

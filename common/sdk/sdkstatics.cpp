@@ -33,6 +33,8 @@ struct StaticMark {
 // 3. The message-catalog lock s_msgCatalogLock.
 
 // 4. The error reporter's library loader s_reporterLib.
+IDynLoadLib s_reporterLib;
+static const StaticMark s_markReporterLib("s_reporterLib");
 
 // 5. The mutex unit's build checks.
 
