@@ -13,5 +13,6 @@
 #include "zededoze/isdkerr.h"
 #include "zededoze/idynamic.h"
 #include "zededoze/zvdate.h"
+#include "zededoze/utils.h"
 
 #endif

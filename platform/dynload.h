@@ -14,9 +14,11 @@
 #ifndef ZEDEDOZE_PLATFORM_DYNLOAD_H
 #define ZEDEDOZE_PLATFORM_DYNLOAD_H
 
-typedef struct HINSTANCE__* HMODULE;   // a loaded library; null for none
-typedef int BOOL;                      // Win32 truth value
-typedef int (*FARPROC)();              // an entry point, to be cast to its real type
+#include "platform/win32types.h"
+
+struct HINSTANCE__;
+typedef HINSTANCE__* HMODULE;   // a loaded library; null for none
+typedef int (*FARPROC)();       // an entry point, to be cast to its real type
 
 // Loads the library file (narrow name as the system takes it). Returns null
 // when it does not load, and for a null or empty name.

@@ -31,6 +31,8 @@ struct StaticMark {
 // 2. The condition unit's build checks.
 
 // 3. The message-catalog lock s_msgCatalogLock.
+ICriticalSection s_msgCatalogLock;
+static const StaticMark s_markMsgCatalogLock("s_msgCatalogLock");
 
 // 4. The error reporter's library loader s_reporterLib.
 IDynLoadLib s_reporterLib;
