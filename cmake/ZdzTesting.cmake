@@ -5,6 +5,8 @@ include(GoogleTest)
 # The recording host (tests/fixtures/recording_host) is built here as
 # dererido.dll; every test binary finds it first through its RUNPATH.
 set(ZDZ_RECORDING_HOST_DIR ${PROJECT_BINARY_DIR}/tests/fixtures/recording_host/host)
+# A host library without NotifyMessage (tests/fixtures/silent_host).
+set(ZDZ_SILENT_HOST_DIR ${PROJECT_BINARY_DIR}/tests/fixtures/silent_host/host)
 
 # zdz_add_test_dir(NAME [LIBS ...]): one GoogleTest binary NAME_tests from
 # every *_test.cpp of the calling folder, linked to the library's static core
@@ -32,7 +34,7 @@ endfunction()
 # Makes target load the recording host as the host run-time library.
 function(zdz_use_recording_host target)
   set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${ZDZ_RECORDING_HOST_DIR})
-  add_dependencies(${target} zdz_recording_host)
+  add_dependencies(${target} zdz_recording_host zdz_silent_host)
 endfunction()
 
 # Links a test program to the static core and the test support.

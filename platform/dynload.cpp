@@ -1,6 +1,6 @@
 // dynload.cpp - the portable half of library loading: argument checks and the
 // replaceable table of system calls.
-#include "platform/dynload.h"
+#include "dynload.h"
 
 #include <atomic>
 
@@ -48,4 +48,4 @@ BOOL FreeLibrary(HMODULE module)
     return s_pCalls.load(std::memory_order_acquire)->unload(module);
 }
 
-#include "platform/posix/dynload.inc"
+#include "posix/dynload.inc"

@@ -14,7 +14,7 @@
 #ifndef ZEDEDOZE_PLATFORM_DYNLOAD_H
 #define ZEDEDOZE_PLATFORM_DYNLOAD_H
 
-#include "platform/win32types.h"
+#include "win32types.h"
 
 struct HINSTANCE__;
 typedef HINSTANCE__* HMODULE;   // a loaded library; null for none

@@ -15,6 +15,8 @@ namespace {
 // "missingEntry").
 const char kModulePath[] = ZDZ_TEST_BINARY_DIR "/tests/fixtures/recording_host/host/dererido.dll";
 const char16_t kModulePathWide[] = u"" ZDZ_TEST_BINARY_DIR "/tests/fixtures/recording_host/host/dererido.dll";
+// Another module, which exports zdzSilentHostNotify.
+const char kOtherModulePath[] = ZDZ_TEST_BINARY_DIR "/tests/fixtures/silent_host/host/dererido.dll";
 
 TEST(PlatformDynLoad, RefusesEmptyAndNullNamesWithoutAskingTheSystem)
 {
@@ -111,10 +113,12 @@ TEST_F(DynLoadLibTest, ASecondLoadFailsAndKeepsTheFirstLibrary)
     DynLoadLib loader;
     ASSERT_EQ(loader.load(kModulePath, nullptr, 0, LOAD_ORDER_DEFAULT), 0);
     void* entry = loader.getFunctionAddr("NotifyMessage");
-    EXPECT_EQ(loader.load("libm.so.6", nullptr, 0, LOAD_ORDER_DEFAULT), -1);
-    EXPECT_EQ(loader.load(ZvUString(u"libm.so.6"), nullptr, 0, LOAD_ORDER_DEFAULT), -1);
+    EXPECT_EQ(loader.load(kOtherModulePath, nullptr, 0, LOAD_ORDER_DEFAULT), -1);
+    EXPECT_EQ(loader.load(ZvUString(u"" ZDZ_TEST_BINARY_DIR "/tests/fixtures/silent_host/host/dererido.dll"), nullptr,
+                          0, LOAD_ORDER_DEFAULT),
+              -1);
     EXPECT_EQ(loader.getFunctionAddr("NotifyMessage"), entry);
-    EXPECT_EQ(loader.getFunctionAddr("cos"), nullptr) << "the second library was not loaded";
+    EXPECT_EQ(loader.getFunctionAddr("zdzSilentHostNotify"), nullptr) << "the second library was not loaded";
     EXPECT_EQ(m_loader.loads(), Names({kModulePath}));
 }
 

@@ -4,19 +4,13 @@
 add_executable(isdkerr_process_tests ${CMAKE_CURRENT_LIST_DIR}/process/isdkerr_process.cpp)
 zdz_test_target(isdkerr_process_tests)
 target_link_libraries(isdkerr_process_tests PRIVATE GTest::gtest_main)
-
-# A host library without NotifyMessage, under the host's file name.
-add_library(zdz_silent_host MODULE ${CMAKE_CURRENT_LIST_DIR}/process/silent_host.cpp)
-set_target_properties(zdz_silent_host PROPERTIES
-  PREFIX "" OUTPUT_NAME "dererido" SUFFIX ".dll"
-  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}/silent_host)
 add_dependencies(isdkerr_process_tests zdz_silent_host zdz_recording_host)
 
 set(zdz_isdkerr_cases
   "FirstReport|${ZDZ_RECORDING_HOST_DIR}"
   "ConcurrentFirstReports|${ZDZ_RECORDING_HOST_DIR}"
   "NoHostLibrary|${CMAKE_CURRENT_BINARY_DIR}/no_host"
-  "HostWithoutNotifyMessage|${CMAKE_CURRENT_BINARY_DIR}/silent_host")
+  "HostWithoutNotifyMessage|${ZDZ_SILENT_HOST_DIR}")
 foreach(case IN LISTS zdz_isdkerr_cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 suite)
