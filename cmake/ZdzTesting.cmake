@@ -31,9 +31,13 @@ function(zdz_add_test_dir name)
   endforeach()
 endfunction()
 
-# Makes target load the recording host as the host run-time library.
+# Makes target load the recording host as the host run-time library. The
+# path is written as DT_RPATH, not RUNPATH: the sanitizers' dlopen
+# interceptors make their runtime the caller of dlopen, and only a program's
+# DT_RPATH (never its RUNPATH) serves loads made by another object.
 function(zdz_use_recording_host target)
   set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${ZDZ_RECORDING_HOST_DIR})
+  target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
   add_dependencies(${target} zdz_recording_host zdz_silent_host)
 endfunction()
 
