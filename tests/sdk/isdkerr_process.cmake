@@ -4,13 +4,14 @@
 add_executable(isdkerr_process_tests ${CMAKE_CURRENT_LIST_DIR}/process/isdkerr_process.cpp)
 zdz_test_target(isdkerr_process_tests)
 target_link_libraries(isdkerr_process_tests PRIVATE GTest::gtest_main)
-add_dependencies(isdkerr_process_tests zdz_silent_host zdz_recording_host)
+add_dependencies(isdkerr_process_tests zdz_silent_host zdz_recording_host dererido)
 
 set(zdz_isdkerr_cases
   "FirstReport|${ZDZ_RECORDING_HOST_DIR}"
   "ConcurrentFirstReports|${ZDZ_RECORDING_HOST_DIR}"
   "NoHostLibrary|${CMAKE_CURRENT_BINARY_DIR}/no_host"
-  "HostWithoutNotifyMessage|${ZDZ_SILENT_HOST_DIR}")
+  "HostWithoutNotifyMessage|${ZDZ_SILENT_HOST_DIR}"
+  "ReferenceHost|$<TARGET_FILE_DIR:dererido>")
 foreach(case IN LISTS zdz_isdkerr_cases)
   string(REPLACE "|" ";" parts "${case}")
   list(GET parts 0 suite)

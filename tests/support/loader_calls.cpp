@@ -1,7 +1,9 @@
 // loader_calls.cpp - a recording table of the platform's loader calls.
 #include "loader_calls.h"
 
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/dynload.h"
 
@@ -12,15 +14,19 @@ Names g_loads;
 Names g_lookups;
 std::size_t g_unloads = 0;
 bool g_failLoads = false;
+unsigned int g_delayMs = 0;
 
 HMODULE recordLoad(const char* file)
 {
+    unsigned int delayMs = 0;
     {
         std::lock_guard<std::mutex> guard(g_lock);
         g_loads.push_back(file);
         if (g_failLoads)
             return nullptr;
+        delayMs = g_delayMs;
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
     return systemDynLoadCalls().load(file);
 }
 
@@ -54,6 +60,7 @@ LoaderCalls::LoaderCalls()
         g_lookups.clear();
         g_unloads = 0;
         g_failLoads = false;
+        g_delayMs = 0;
     }
     setDynLoadCalls(&kRecordingCalls);
 }
@@ -85,4 +92,10 @@ void LoaderCalls::failLoads(bool fail)
 {
     std::lock_guard<std::mutex> guard(g_lock);
     g_failLoads = fail;
+}
+
+void LoaderCalls::delayLoads(unsigned int milliseconds)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_delayMs = milliseconds;
 }

@@ -27,6 +27,9 @@ public:
     std::size_t unloads() const;
     // Makes every later load fail without asking the system.
     void failLoads(bool fail);
+    // Makes every later load take at least this long, so that threads that
+    // race to load pile up behind the first.
+    void delayLoads(unsigned int milliseconds);
 };
 
 #endif

@@ -3,7 +3,7 @@
 // The load happens once per process, so each suite runs in a process of its
 // own (isdkerr_process.cmake chooses the suite and the host library the
 // process finds through LD_LIBRARY_PATH): the recording host, a host without
-// NotifyMessage, or none at all.
+// NotifyMessage, none at all, or the reference host.
 #include <zededoze/isdkerr.h>
 #include <zededoze/zvustring.h>
 
@@ -49,6 +49,7 @@ TEST(FirstReport, LoadsTheHostLibraryOnceAndLaterReportsDoNot)
 TEST(ConcurrentFirstReports, LoadOnceAndDeliverEveryMessageWhole)
 {
     LoaderCalls loader;
+    loader.delayLoads(50); // every thread reaches the load while the first is in it
     AssertRecorder asserts;
     HostRecorder host;
     const int kThreads = 32;
@@ -107,6 +108,20 @@ TEST(HostWithoutNotifyMessage, EveryReportAssertsOnce)
     EXPECT_EQ(asserts.units(), Units({"isdkerr", "isdkerr"}));
     EXPECT_EQ(loader.loads(), Names({"dererido.dll"}));
     EXPECT_EQ(loader.lookups(), Names({"NotifyMessage"}));
+}
+
+TEST(ReferenceHost, WritesEachMessageAsOneUtf8Line)
+{
+    AssertRecorder asserts;
+    ::testing::internal::CaptureStderr();
+    reportVersionError();
+    sdkSetLastError(1, ZvUString(u"caf\u00E9 \U0001F600 lone\xD800 end"));
+    sdkSetLastError(2, ZvUString());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Error: The character 120 in the version \"7.x\" is neither a digit nor a full stop.\n"
+              "Error: caf\xC3\xA9 \xF0\x9F\x98\x80 lone\xEF\xBF\xBD end\n"
+              "Error: \n");
+    EXPECT_TRUE(asserts.none());
 }
 
 } // namespace
