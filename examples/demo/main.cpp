@@ -29,6 +29,8 @@ int main()
     // A text that does not parse is reported to the host product; the
     // reference host dererido.dll, installed beside the library, writes the
     // message to standard error.
+    std::printf("parsing 7.x:\n");
+    std::fflush(stdout);
     IVersionImpl broken("7.x");
     std::printf("7.x %s\n", broken.isInited() ? "parsed" : "did not parse; its message went to the host");
     return 0;
