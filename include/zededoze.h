@@ -11,6 +11,8 @@
 #include "zededoze/iustring.h"
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
+#include "zededoze/idynamic.h"
+#include "sdkcmnin/iverimpl.h"
 #include "zededoze/zvdate.h"
 #include "zededoze/utils.h"
 #include "zededoze/isync.h"

@@ -12,6 +12,7 @@ namespace {
 const std::vector<std::string> kExpectedOrder = {
     "icond build checks",
     "s_msgCatalogLock",
+    "s_reporterLib",
     "isync build checks",
     "counter mutex",
     "iustring build checks",
