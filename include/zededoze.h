@@ -12,5 +12,8 @@
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
 #include "zededoze/zvdate.h"
+#include "zededoze/zvdecimal.h"
+#include "zededoze/iutildec.h"
+#include "zededoze/idserial.h"
 
 #endif
