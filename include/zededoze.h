@@ -20,5 +20,8 @@
 #include "zededoze/tykhandle.h"
 #include "zededoze/ithreadmgr.h"
 #include "zededoze/itss.h"
+#include "zededoze/zvdecimal.h"
+#include "zededoze/iutildec.h"
+#include "zededoze/idserial.h"
 
 #endif
