@@ -23,5 +23,6 @@
 #include "zededoze/zvdecimal.h"
 #include "zededoze/iutildec.h"
 #include "zededoze/idserial.h"
+#include "zededoze/iutildat.h"
 
 #endif
