@@ -11,6 +11,7 @@
 #include "zededoze/iustring.h"
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
+#include "zededoze/imsgcat.h"
 #include "zededoze/zvdate.h"
 #include "zededoze/utils.h"
 

@@ -7,6 +7,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
+
 namespace {
 
 // Files above this are refused rather than read: no catalog comes near it,
@@ -83,11 +87,49 @@ inline std::uint32_t hashNumber(int number, unsigned int shift)
     return (static_cast<std::uint32_t>(number) * 0x9E3779B1u) >> shift;
 }
 
+// Copies the plain text at the start of [p, end) - ASCII, not NUL, not a
+// backslash and not quote (0 when quoting is off) - widened into out, and
+// returns how many bytes that was. Sixteen bytes at a time where the
+// processor has SSE2 (every x86-64 has): a block may be loaded up to
+// bufferEnd and up to 16 units stored beyond the run, so the pool keeps 16
+// units of slack.
+inline std::size_t widenPlainRun(const unsigned char* p, const unsigned char* end, const unsigned char* bufferEnd,
+                                 unsigned char quote, char16_t* out)
+{
+    const unsigned char* q = p;
+#if defined(__SSE2__)
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
+    const __m128i zero = _mm_setzero_si128();
+    while (bufferEnd - q >= 16 && q != end) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslashes), _mm_cmpeq_epi8(x, quotes)),
+                                             _mm_cmpeq_epi8(x, zero));
+        // High bytes show in the sign mask of x itself; bytes past the line
+        // end count as special.
+        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(special, x)));
+        const std::size_t left = static_cast<std::size_t>(end - q);
+        if (left < 16)
+            mask |= ~0u << left;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
+        if (mask != 0) {
+            const unsigned int n = static_cast<unsigned int>(__builtin_ctz(mask));
+            return static_cast<std::size_t>(q - p) + n;
+        }
+        q += 16;
+        out += 16;
+    }
+#endif
+    while (q != end && *q < 0x80 && *q != '\\' && *q != quote && *q != 0)
+        *out++ = *q++;
+    return static_cast<std::size_t>(q - p);
+}
+
 } // namespace
 
 // One pass over the source: lines, directives and texts, straight into the
-// pool and the index. The source is known to be valid UTF-8 without NUL
-// bytes before this runs.
+// pool and the index, checking the encoding on the way.
 class ZvCatalogTable::Parser {
 public:
     Parser(ZvCatalogTable& table, const unsigned char* data, std::size_t size)
@@ -149,6 +191,20 @@ private:
         return true;
     }
 
+    // Checks that [p, line end) is UTF-8 without NUL bytes.
+    bool checkEncoding(const unsigned char* p)
+    {
+        while (p != m_pLineEnd) {
+            if (*p == 0)
+                return fail("NUL byte in the file");
+            const std::size_t n = utf8SequenceLength(p, m_pLineEnd);
+            if (n == 0)
+                return fail("invalid UTF-8");
+            p += n;
+        }
+        return true;
+    }
+
     bool restIsBlank(const unsigned char* p) const
     {
         while (p != m_pLineEnd && isBlank(*p))
@@ -160,13 +216,13 @@ private:
     {
         const unsigned char* p = m_pLine;
         if (p != m_pLineEnd && *p == '$')
-            return parseDirective(p + 1);
+            return checkEncoding(p) && parseDirective(p + 1);
         while (p != m_pLineEnd && isBlank(*p))
             ++p;
         if (p == m_pLineEnd)
             return true; // empty line
         if (!isDigit(*p))
-            return fail("expected a message number, a \"$\" line or an empty line");
+            return checkEncoding(p) && fail("expected a message number, a \"$\" line or an empty line");
         int number = 0;
         if (!readNumber(p, number))
             return fail("the message number must be between 1 and 2147483647");
@@ -221,17 +277,20 @@ private:
         const bool quoted = m_nQuote >= 0 && p != m_pLineEnd && *p == m_nQuote;
         if (quoted)
             ++p;
-        const int quote = quoted ? m_nQuote : -1;
+        const unsigned char quote = quoted ? static_cast<unsigned char>(m_nQuote) : 0;
         for (;;) {
-            // The common run: plain ASCII text.
-            while (p != m_pLineEnd && *p < 0x80 && *p != '\\' && *p != quote)
-                *out++ = *p++;
+            // The common run: plain ASCII text, widened in one tight loop.
+            const std::size_t run = widenPlainRun(p, m_pLineEnd, m_pEnd, quote, out);
+            out += run;
+            p += run;
             if (p == m_pLineEnd) {
                 if (quoted)
                     return fail("the quoted text of message " + std::to_string(number) + " is not closed");
                 break;
             }
             const unsigned char c = *p;
+            if (c == 0)
+                return fail("NUL byte in the file");
             if (c == '\\') {
                 if (p + 1 == m_pLineEnd) {
                     if (!nextLine())
@@ -261,12 +320,14 @@ private:
                 p += 2;
                 continue;
             }
-            if (c == quote) {
+            if (quoted && c == quote) {
                 if (!restIsBlank(p + 1))
                     return fail("text after the closing quote of message " + std::to_string(number));
                 break;
             }
             const std::size_t n = utf8SequenceLength(p, m_pLineEnd);
+            if (n == 0)
+                return fail("invalid UTF-8");
             out += decodeUtf8(p, n, out);
             p += n;
         }
@@ -282,23 +343,8 @@ private:
 
     bool insert(const Entry& entry)
     {
-        std::vector<Slot>& slots = m_table.m_slots;
-        const std::uint32_t mask = static_cast<std::uint32_t>(slots.size() - 1);
-        for (std::uint32_t i = hashNumber(entry.m_nNumber, m_table.m_nShift);; i = (i + 1) & mask) {
-            Slot& slot = slots[i];
-            if (slot.m_nIndex == 0) {
-                m_table.m_entries.push_back(entry);
-                slot.m_nNumber = entry.m_nNumber;
-                slot.m_nIndex = static_cast<std::uint32_t>(m_table.m_entries.size());
-                return true;
-            }
-            if (slot.m_nNumber == entry.m_nNumber) {
-                const int first = m_table.m_entries[slot.m_nIndex - 1].m_nLine;
-                m_nLine = entry.m_nLine;
-                return fail("duplicate message number " + std::to_string(entry.m_nNumber) + " (first on line "
-                            + std::to_string(first) + ")");
-            }
-        }
+        m_table.m_entries.push_back(entry);
+        return true;
     }
 
     ZvCatalogTable& m_table;
@@ -318,6 +364,9 @@ void ZvCatalogTable::clear()
     m_entries.shrink_to_fit();
     m_slots.clear();
     m_slots.shrink_to_fit();
+    m_direct.clear();
+    m_direct.shrink_to_fit();
+    m_nBase = 0;
     m_nShift = 32;
 }
 
@@ -342,42 +391,21 @@ bool ZvCatalogTable::parse(const char* data, std::size_t size, ZvCatalogError* e
     if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
         p += 3;
 
-    // Validate the encoding first, so that the parser can decode without
-    // checks; count the lines, which bound the number of messages.
-    std::size_t lines = 1;
-    int line = 1;
-    for (const unsigned char* q = p; q < end;) {
-        if (*q < 0x80) {
-            if (*q == '\n') {
-                ++lines;
-                ++line;
-            } else if (*q == 0) {
-                return reject(line, "NUL byte in the file");
-            }
-            ++q;
-            continue;
-        }
-        const std::size_t n = utf8SequenceLength(q, end);
-        if (n == 0)
-            return reject(line, "invalid UTF-8");
-        q += n;
-    }
-
     try {
-        std::size_t slotCount = 16;
-        unsigned int shift = 28;
-        while (slotCount < 2 * lines) {
-            slotCount *= 2;
-            --shift;
-        }
-        m_pPool.reset(new (std::nothrow) char16_t[static_cast<std::size_t>(end - p) + lines + 1]);
+        // Every unit of text comes from at least one byte, and each message
+        // (at least two bytes) adds a terminator. Untouched pages of the
+        // pool cost nothing.
+        const std::size_t bytes = static_cast<std::size_t>(end - p);
+        m_pPool.reset(new (std::nothrow) char16_t[bytes + bytes / 2 + 2 + 16]);
         if (!m_pPool)
             return reject(0, "out of memory");
-        m_slots.assign(slotCount, Slot{0, 0});
-        m_nShift = shift;
-        Parser parser(*this, p, static_cast<std::size_t>(end - p));
+        m_entries.reserve(bytes / 48 + 16);
+        Parser parser(*this, p, bytes);
         if (!parser.run())
             return reject(parser.m_nErrorLine, parser.m_sError);
+        ZvCatalogError duplicate;
+        if (!buildIndex(duplicate))
+            return reject(duplicate.m_nLine, duplicate.m_sText);
     } catch (const std::bad_alloc&) {
         return reject(0, "out of memory");
     }
@@ -433,8 +461,72 @@ bool ZvCatalogTable::parseFile(const char* path, ZvCatalogError* error, bool* mi
     return parse(buffer.get(), size, error);
 }
 
+bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
+{
+    if (m_entries.empty())
+        return true;
+    auto duplicate = [&](const Entry& entry, std::uint32_t firstIndex) {
+        error.m_nLine = entry.m_nLine;
+        error.m_sText = "duplicate message number " + std::to_string(entry.m_nNumber) + " (first on line "
+            + std::to_string(m_entries[firstIndex - 1].m_nLine) + ")";
+        return false;
+    };
+    int low = m_entries[0].m_nNumber;
+    int high = low;
+    for (const Entry& entry : m_entries) {
+        low = entry.m_nNumber < low ? entry.m_nNumber : low;
+        high = entry.m_nNumber > high ? entry.m_nNumber : high;
+    }
+    const std::size_t count = m_entries.size();
+    const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
+    if (range <= 4 * count + 64) {
+        // Numbers close together (the usual case): index them directly.
+        m_direct.assign(range, 0);
+        m_nBase = low;
+        for (std::size_t i = 0; i < count; ++i) {
+            std::uint32_t& slot = m_direct[static_cast<std::size_t>(m_entries[i].m_nNumber - low)];
+            if (slot != 0)
+                return duplicate(m_entries[i], slot);
+            slot = static_cast<std::uint32_t>(i + 1);
+        }
+        return true;
+    }
+    std::size_t slotCount = 16;
+    unsigned int shift = 28;
+    while (slotCount < 2 * count) {
+        slotCount *= 2;
+        --shift;
+    }
+    m_slots.assign(slotCount, Slot{0, 0});
+    m_nShift = shift;
+    const std::uint32_t mask = static_cast<std::uint32_t>(slotCount - 1);
+    for (std::size_t n = 0; n < count; ++n) {
+        const Entry& entry = m_entries[n];
+        for (std::uint32_t i = hashNumber(entry.m_nNumber, shift);; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.m_nIndex == 0) {
+                slot.m_nNumber = entry.m_nNumber;
+                slot.m_nIndex = static_cast<std::uint32_t>(n + 1);
+                break;
+            }
+            if (slot.m_nNumber == entry.m_nNumber)
+                return duplicate(entry, slot.m_nIndex);
+        }
+    }
+    return true;
+}
+
 const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
 {
+    if (!m_direct.empty()) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
+        if (offset >= m_direct.size() || m_direct[offset] == 0)
+            return nullptr;
+        const Entry& entry = m_entries[m_direct[offset] - 1];
+        if (length)
+            *length = entry.m_nLength;
+        return m_pPool.get() + entry.m_nOffset;
+    }
     if (m_slots.empty())
         return nullptr;
     const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);

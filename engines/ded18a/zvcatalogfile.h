@@ -14,7 +14,8 @@
 // CRLF line ends and a leading byte-order mark are accepted. Anything else -
 // an unknown "$" directive, a bad or duplicate number, an unknown escape, an
 // unterminated quote, invalid UTF-8, a NUL byte - makes the whole file
-// invalid, and the first such fault is reported with its line.
+// invalid. The fault reported with its line is the first syntax or encoding
+// fault, else the first duplicate.
 //
 // Parsing decodes every text once into one UTF-16 pool; finding a message is
 // a constant-time hash probe. The table is immutable after parsing, so any
@@ -72,10 +73,15 @@ private:
     };
 
     void clear();
+    // Indexes the entries, directly when their numbers lie close together,
+    // else by hash; false (error set) on a duplicate number.
+    bool buildIndex(ZvCatalogError& error);
 
     std::unique_ptr<char16_t[]> m_pPool;   // every text, each followed by a zero unit
     std::vector<Entry> m_entries;          // in file order
-    std::vector<Slot> m_slots;             // open addressing, a power of two, at most half full
+    std::vector<Slot> m_slots;             // hash index: open addressing, a power of two, at most half full
+    std::vector<std::uint32_t> m_direct;   // direct index: entry index + 1 per number from m_nBase, 0 = none
+    int m_nBase = 0;                       // the lowest number, when m_direct is used
     unsigned int m_nShift = 32;            // 32 - log2(slot count), for the hash
 };
 

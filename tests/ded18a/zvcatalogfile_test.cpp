@@ -107,23 +107,32 @@ TEST(CatalogFile, InvalidSourcesDoNotParseAndNameTheLine)
 
 TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
 {
-    std::string source;
-    for (int n = 1; n <= 10000; ++n)
-        source += std::to_string(n * 7) + " text " + std::to_string(n) + "\n";
-    ZvCatalogTable table;
-    ASSERT_TRUE(table.parse(source.data(), source.size(), nullptr));
-    ASSERT_EQ(table.entries().size(), 10000u);
-    for (int n = 1; n <= 10000; ++n) {
-        std::uint32_t length = 0;
-        const char16_t* text = table.find(n * 7, &length);
-        ASSERT_NE(text, nullptr) << n;
-        const std::string expected = "text " + std::to_string(n);
-        EXPECT_EQ(std::u16string(text, length), std::u16string(expected.begin(), expected.end()));
-        EXPECT_EQ(text[length], 0) << "texts are zero-terminated";
-        EXPECT_EQ(table.find(n * 7 + 1, nullptr), nullptr);
+    // Stride 1 and 3 numbers lie close together (indexed directly), stride
+    // 7 and a huge one are spread out (hashed).
+    for (long long stride : {1LL, 3LL, 7LL, 200000LL}) {
+        SCOPED_TRACE(stride);
+        const int count = 10000;
+        auto numberOf = [stride](int n) { return static_cast<int>(5 + n * stride); };
+        std::string source;
+        for (int n = 0; n < count; ++n)
+            source += std::to_string(numberOf(n)) + " text " + std::to_string(n) + "\n";
+        ZvCatalogTable table;
+        ASSERT_TRUE(table.parse(source.data(), source.size(), nullptr));
+        ASSERT_EQ(table.entries().size(), static_cast<std::size_t>(count));
+        for (int n = 0; n < count; ++n) {
+            std::uint32_t length = 0;
+            const char16_t* text = table.find(numberOf(n), &length);
+            ASSERT_NE(text, nullptr) << n;
+            const std::string expected = "text " + std::to_string(n);
+            ASSERT_EQ(std::u16string(text, length), std::u16string(expected.begin(), expected.end()));
+            ASSERT_EQ(text[length], 0) << "texts are zero-terminated";
+            if (stride > 1) {
+                ASSERT_EQ(table.find(numberOf(n) + 1, nullptr), nullptr);
+            }
+        }
+        for (int miss : {0, 4, -7, numberOf(count), 2147483647})
+            EXPECT_EQ(table.find(miss, nullptr), nullptr) << miss;
     }
-    EXPECT_EQ(table.find(0, nullptr), nullptr);
-    EXPECT_EQ(table.find(-7, nullptr), nullptr);
 }
 
 TEST(CatalogFile, ReparsingReplacesTheOldContentAndAFailureClearsIt)
