@@ -12,6 +12,8 @@
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
 #include "zededoze/imsgcat.h"
+#include "zededoze/idynamic.h"
+#include "sdkcmnin/iverimpl.h"
 #include "zededoze/zvdate.h"
 #include "zededoze/utils.h"
 

@@ -35,6 +35,8 @@ ICriticalSection s_msgCatalogLock;
 static const StaticMark s_markMsgCatalogLock("s_msgCatalogLock");
 
 // 4. The error reporter's library loader s_reporterLib.
+IDynLoadLib s_reporterLib;
+static const StaticMark s_markReporterLib("s_reporterLib");
 
 // 5. The mutex unit's build checks.
 

@@ -8,6 +8,10 @@
 #define ZEDEDOZE_SDKSTATICS_H
 
 #include "critsect.h"
+#include <zededoze/idynamic.h>
+
+// The error reporter's loader of the host run-time library (isdkerr.cpp).
+extern IDynLoadLib s_reporterLib;
 
 // Build checks: conditions fixed when the library is built, asserted at load
 // under the unit that owns them. Each returns 0.

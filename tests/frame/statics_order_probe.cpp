@@ -11,6 +11,7 @@ namespace {
 // The static objects of the library, in the order they must be built.
 const std::vector<std::string> kExpectedOrder = {
     "s_msgCatalogLock",
+    "s_reporterLib",
     "iustring build checks",
 };
 
