@@ -11,6 +11,7 @@
 #include "zededoze/iustring.h"
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
+#include "zededoze/imsgcat.h"
 #include "zededoze/idynamic.h"
 #include "sdkcmnin/iverimpl.h"
 #include "zededoze/zvdate.h"
