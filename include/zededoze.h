@@ -12,5 +12,6 @@
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
 #include "zededoze/zvdate.h"
+#include "zededoze/ivector.h"
 
 #endif
