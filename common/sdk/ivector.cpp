@@ -92,7 +92,7 @@ struct AnyWidth {
         for (; i < w; ++i) {
             Byte saved = run[i];
             for (Byte* p = run; p != dest; p -= w)
-                p[i] = p[i - w];
+                p[i] = (p - w)[i];
             dest[i] = saved;
         }
     }
