@@ -25,5 +25,6 @@
 #include "zededoze/iutildec.h"
 #include "zededoze/idserial.h"
 #include "zededoze/iutildat.h"
+#include "zededoze/ivector.h"
 
 #endif
