@@ -11,11 +11,18 @@
 #include "zededoze/iustring.h"
 #include "zededoze/ilocale.h"
 #include "zededoze/isdkerr.h"
+#include "zededoze/idynamic.h"
+#include "sdkcmnin/iverimpl.h"
 #include "zededoze/zvdate.h"
+#include "zededoze/utils.h"
 #include "zededoze/isync.h"
 #include "zededoze/icond.h"
 #include "zededoze/tykhandle.h"
 #include "zededoze/ithreadmgr.h"
 #include "zededoze/itss.h"
+#include "zededoze/zvdecimal.h"
+#include "zededoze/iutildec.h"
+#include "zededoze/idserial.h"
+#include "zededoze/iutildat.h"
 
 #endif

@@ -35,8 +35,12 @@ static const int s_nIcondChecks = icondBuildChecks();
 static const StaticMark s_markIcondChecks("icond build checks");
 
 // 3. The message-catalog lock s_msgCatalogLock.
+ICriticalSection s_msgCatalogLock;
+static const StaticMark s_markMsgCatalogLock("s_msgCatalogLock");
 
 // 4. The error reporter's library loader s_reporterLib.
+IDynLoadLib s_reporterLib;
+static const StaticMark s_markReporterLib("s_reporterLib");
 
 // 5. The mutex unit's build checks.
 static const int s_nIsyncChecks = isyncBuildChecks();
