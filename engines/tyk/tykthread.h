@@ -27,7 +27,8 @@ public:
     // Threads created suspended that never started are discarded (their entry
     // never runs); threads parked in testSuspend are marked cancelled and let
     // go. Then, with wait-on-exit set (the default), waits for every thread
-    // to end; without it, leaves the running ones to end on their own.
+    // to end (they may call the manager until then); without it, leaves the
+    // running ones to end on their own, no longer calling the manager.
     ~TYKThreadManager();
     TYKThreadManager(const TYKThreadManager&) = delete;
     TYKThreadManager& operator=(const TYKThreadManager&) = delete;

@@ -61,9 +61,10 @@ public:
     // Threads started suspended whose entry never ran are discarded; threads
     // parked in testSuspend are marked cancelled and let go (nobody could
     // resume them afterwards). Then, when getWaitOnExit() is ITRUE (the
-    // default), waits for every remaining thread to end; when it is IFALSE,
-    // returns at once and the running threads end on their own. The manager
-    // must not be used by its threads once destruction begins.
+    // default), waits for every remaining thread to end, and those threads
+    // may go on calling the manager until they do; when it is IFALSE, returns
+    // at once, the running threads end on their own and must not call the
+    // manager any more.
     ~IThreadManager();
     IThreadManager(const IThreadManager&) = delete;
     IThreadManager& operator=(const IThreadManager&) = delete;
