@@ -16,6 +16,12 @@ extern IDynLoadLib s_reporterLib;
 // Build checks: conditions fixed when the library is built, asserted at load
 // under the unit that owns them. Each returns 0.
 int iustringBuildChecks();
+int icondBuildChecks();
+int isyncBuildChecks();
+
+// The one lock of IInterlockedIncrement and IInterlockedDecrement.
+class TYKThreadMutex;
+extern TYKThreadMutex s_counterMutex;
 
 // Serialises every message-catalog look-up of the process (imsgcati).
 extern ICriticalSection s_msgCatalogLock;
