@@ -1,5 +1,6 @@
 // zvgetmsg.cpp - zvGetMsg and the product's built-in English messages.
 #include "dodiroz/zvgetmsg.h"
+#include "dodiroz/zvprodcatalog.h"
 
 #include <cstdio>
 
@@ -48,7 +49,7 @@ bool zvGetBuiltinMsg(int number, ZvUString& out)
 ZvUString zvGetMsg(int number)
 {
     ZvUString text;
-    if (zvGetBuiltinMsg(number, text))
+    if (zvGetProductCatalogMsg(number, text) || zvGetBuiltinMsg(number, text))
         return text;
     char unknown[64];
     const int length = std::snprintf(unknown, sizeof unknown, "Message %d is not in the product catalog.", number);
