@@ -1,5 +1,6 @@
 // zvgetmsg.cpp - zvGetMsg and the product's built-in English messages.
 #include "dodiroz/zvgetmsg.h"
+#include "dodiroz/zvprodcatalog.h"
 
 #include <cstdio>
 
@@ -47,6 +48,8 @@ bool zvGetBuiltinMsg(int number, ZvUString& out)
 
 const IUChar* zvGetMsgText(int number)
 {
+    if (const IUChar* translated = zvGetProductCatalogText(number))
+        return translated;
     return zvGetBuiltinMsgText(number);
 }
 
