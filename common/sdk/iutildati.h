@@ -65,7 +65,7 @@ private:
     ISTATUS setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds, int fraction) const;
     ISTATUS getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const;
 
-    int m_nRecordSize;             // size of one date record: 16
+    [[maybe_unused]] int m_nRecordSize; // size of one date record: 16 (kept for kit code, never read here)
     int m_nLimitCorrection;        // added beyond the limit to local counts of the own calendar
     int m_nLimitYear;              // the limit instant as local time: year
     unsigned char m_nLimitMonth;   //   month, 1-12
