@@ -13,5 +13,6 @@
 #include "zededoze/isdkerr.h"
 #include "zededoze/zvdate.h"
 #include "zededoze/ivector.h"
+#include "zededoze/zostream.h"
 
 #endif
