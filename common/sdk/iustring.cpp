@@ -1,7 +1,15 @@
 // iustring.cpp - IUString and the wide-text functions over the text engine.
+//
+// Every pointer precondition is asserted here and a null text then stands
+// for an empty one, so no operation reads through it. A string whose engine
+// string could not be made reads as empty and ignores changes.
 #include <zededoze/iustring.h>
+#include <zededoze/ilocale.h>
 #include <zededoze/zvustring.h>
 
+#include <new>
+
+#include "ded18a/zvustrfuncs.h"
 #include "sdkassert.h"
 #include "sdkstatics.h"
 
@@ -14,3 +22,319 @@ int iustringBuildChecks()
     ZDZ_ASSERT((int)IUString::ISTRIP_BOTH == (int)ZvUString::STRIP_BOTH);
     return 0;
 }
+
+namespace {
+
+const IUChar kEmptyText[1] = {0};
+const char kEmptyBytes[1] = {0};
+
+inline const ZvLocale* engineLocale(const ILocale* locale)
+{
+    return locale ? static_cast<const ILocaleImpl*>(locale)->getZvLocale() : nullptr;
+}
+
+inline const IUChar* orEmpty(const IUChar* text) { return text ? text : kEmptyText; }
+inline const char* orEmpty(const char* text) { return text ? text : kEmptyBytes; }
+
+} // namespace
+
+// ---- construction, assignment, destruction -------------------------------
+
+IUString::IUString() : m_pString(new (std::nothrow) ZvUString())
+{
+    ZDZ_ASSERT(m_pString != nullptr);
+}
+
+IUString::IUString(const IUString& other)
+    : m_pString(other.m_pString ? new (std::nothrow) ZvUString(*other.m_pString) : new (std::nothrow) ZvUString())
+{
+    ZDZ_ASSERT(m_pString != nullptr);
+}
+
+IUString::IUString(const char* text, unsigned int count) : m_pString(nullptr)
+{
+    ZDZ_ASSERT(text != nullptr);
+    m_pString = new (std::nothrow) ZvUString();
+    ZDZ_ASSERT(m_pString != nullptr);
+    if (m_pString)
+        m_pString->assignASCII(orEmpty(text), count);
+}
+
+IUString::IUString(const IUChar* text, unsigned int count) : m_pString(nullptr)
+{
+    ZDZ_ASSERT(text != nullptr);
+    m_pString = new (std::nothrow) ZvUString(orEmpty(text), count);
+    ZDZ_ASSERT(m_pString != nullptr);
+}
+
+IUString::IUString(const char* text, const ILocale* locale) : m_pString(new (std::nothrow) ZvUString())
+{
+    ZDZ_ASSERT(m_pString != nullptr);
+    set(text, locale);
+}
+
+IUString::IUString(const ZvUString& engine) : m_pString(new (std::nothrow) ZvUString(engine))
+{
+    ZDZ_ASSERT(m_pString != nullptr);
+}
+
+IUString::~IUString()
+{
+    if (m_pString) {
+        m_pString->release();
+        delete m_pString;
+    }
+}
+
+IUString& IUString::operator=(const IUString& other)
+{
+    if (m_pString) {
+        if (other.m_pString)
+            m_pString->assign(*other.m_pString);
+        else
+            m_pString->makeEmpty();
+    }
+    return *this;
+}
+
+void IUString::set(const char* text, unsigned int count)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (m_pString)
+        m_pString->assignASCII(orEmpty(text), count);
+}
+
+void IUString::set(const IUChar* text, unsigned int count)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (m_pString)
+        m_pString->assign(orEmpty(text), count);
+}
+
+void IUString::set(const char* text, const ILocale* locale)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (m_pString)
+        m_pString->assignMBCS(orEmpty(text), engineLocale(locale));
+}
+
+// ---- reading --------------------------------------------------------------
+
+IUString::operator const IUChar*() const
+{
+    return getBuffer();
+}
+
+const IUChar* IUString::getBuffer() const
+{
+    return m_pString ? m_pString->getBuffer() : kEmptyText;
+}
+
+unsigned int IUString::getLength() const
+{
+    return m_pString ? m_pString->getLength() : 0;
+}
+
+IBOOLEAN IUString::isEmpty() const
+{
+    return getLength() == 0 ? ITRUE : IFALSE;
+}
+
+int IUString::compare(const IUChar* other) const
+{
+    ZDZ_ASSERT(other != nullptr);
+    return zvUStrcmp(getBuffer(), orEmpty(other));
+}
+
+unsigned int IUString::find(IUChar ch, unsigned int start) const
+{
+    return m_pString ? m_pString->find(ch, start) : ZvUString::NOT_FOUND;
+}
+
+unsigned int IUString::find(const IUChar* text, unsigned int start) const
+{
+    ZDZ_ASSERT(text != nullptr);
+    return m_pString ? m_pString->find(orEmpty(text), start) : ZvUString::NOT_FOUND;
+}
+
+// ---- changing -------------------------------------------------------------
+
+void IUString::makeEmpty()
+{
+    if (m_pString)
+        m_pString->makeEmpty();
+}
+
+IUString& IUString::makeUpper(const ILocale* locale)
+{
+    if (m_pString)
+        m_pString->makeUpper(engineLocale(locale));
+    return *this;
+}
+
+IUString& IUString::makeLower(const ILocale* locale)
+{
+    if (m_pString)
+        m_pString->makeLower(engineLocale(locale));
+    return *this;
+}
+
+IUString& IUString::append(IUChar ch, unsigned int count)
+{
+    if (m_pString)
+        m_pString->replace(m_pString->getLength(), 0, ch, count);
+    return *this;
+}
+
+IUString& IUString::append(const IUChar* text, unsigned int count)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (m_pString)
+        m_pString->replace(m_pString->getLength(), 0, orEmpty(text), count);
+    return *this;
+}
+
+IUString& IUString::replace(unsigned int pos, unsigned int len, const IUChar* text, unsigned int count)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (m_pString)
+        m_pString->replace(pos, len, orEmpty(text), count);
+    return *this;
+}
+
+IUString& IUString::replace(unsigned int pos, unsigned int len, IUChar ch, unsigned int count)
+{
+    if (m_pString)
+        m_pString->replace(pos, len, ch, count);
+    return *this;
+}
+
+IUString& IUString::substitute(IUChar from, IUChar to, unsigned int maxCount)
+{
+    if (m_pString)
+        m_pString->substitute(from, to, maxCount);
+    return *this;
+}
+
+IUString& IUString::strip(IUChar ch, EStripType type)
+{
+    if (m_pString)
+        m_pString->strip(ch, static_cast<ZvUString::EStripType>(type));
+    return *this;
+}
+
+IUString& IUString::strip(const IUChar* set, EStripType type)
+{
+    ZDZ_ASSERT(set != nullptr);
+    if (m_pString)
+        m_pString->strip(orEmpty(set), static_cast<ZvUString::EStripType>(type));
+    return *this;
+}
+
+IUString& IUString::sprint(const char* format, ...)
+{
+    ZDZ_ASSERT(format != nullptr);
+    va_list arguments;
+    va_start(arguments, format);
+    vsprint(orEmpty(format), arguments);
+    va_end(arguments);
+    return *this;
+}
+
+IUString& IUString::sprint(const IUChar* format, ...)
+{
+    ZDZ_ASSERT(format != nullptr);
+    va_list arguments;
+    va_start(arguments, format);
+    vsprint(orEmpty(format), arguments);
+    va_end(arguments);
+    return *this;
+}
+
+IUString& IUString::vsprint(const char* format, va_list arguments)
+{
+    if (m_pString)
+        m_pString->vsprint(format, arguments);
+    return *this;
+}
+
+IUString& IUString::vsprint(const IUChar* format, va_list arguments)
+{
+    if (m_pString)
+        m_pString->vsprint(format, arguments);
+    return *this;
+}
+
+// ---- substrings -----------------------------------------------------------
+
+IUString IUString::left(unsigned int n) const
+{
+    ZvUString part(getBuffer(), n);
+    IUString result(part);
+    part.release();
+    return result;
+}
+
+IUString IUString::mid(unsigned int pos, unsigned int n) const
+{
+    if (!m_pString)
+        return IUString();
+    ZvUString part = m_pString->mid(pos, n);
+    IUString result(part);
+    part.release();
+    return result;
+}
+
+IUString IUString::right(unsigned int n) const
+{
+    const unsigned int length = getLength();
+    const unsigned int k = n < length ? n : length;
+    ZvUString part(getBuffer() + (length - k), k);
+    IUString result(part);
+    part.release();
+    return result;
+}
+
+// ---- wide-text functions: one engine call each ---------------------------
+
+int IUStrcmp(const IUChar* a, const IUChar* b) { return zvUStrcmp(a, b); }
+int IUStricmp(const IUChar* a, const IUChar* b) { return zvUStricmp(a, b); }
+int IUStrncmp(const IUChar* a, const IUChar* b, unsigned int n) { return zvUStrncmp(a, b, n); }
+int IUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n) { return zvUStrnicmp(a, b, n); }
+IUChar* IUStrcpy(IUChar* dest, const IUChar* src) { return zvUStrcpy(dest, src); }
+IUChar* IUStrncpy(IUChar* dest, const IUChar* src, unsigned int n) { return zvUStrncpy(dest, src, n); }
+unsigned int IUStrlen(const IUChar* s) { return zvUStrlen(s); }
+long IUStrtoL(const IUChar* s, const IUChar** end, int base) { return zvUStrtol(s, end, base); }
+long IUToL(const IUChar* s) { return zvUToL(s); }
+
+int IUToInt32(const IUChar* s, IBOOLEAN& flag)
+{
+    int status = 0;
+    int value = zvUToI32(s, &status);
+    flag = status == 1 ? ITRUE : IFALSE;
+    return value;
+}
+
+std::int64_t IUToInt64(const IUChar* s, IBOOLEAN& flag)
+{
+    int status = 0;
+    std::int64_t value = zvUToI64(s, &status);
+    flag = status == 1 ? ITRUE : IFALSE;
+    return value;
+}
+
+double IUStrtoD(const IUChar* s, const IUChar** end, const ILocale* locale)
+{
+    return zvUStrtod(s, end, engineLocale(locale));
+}
+
+double IUToD(const IUChar* s, const ILocale* locale)
+{
+    return IUStrtoD(s, nullptr, locale);
+}
+
+IBOOLEAN IUIsAnyDigit(IUChar c) { return static_cast<IBOOLEAN>(zvUIsAnyDigit(c)); }
+IBOOLEAN IUIsAlnum(IUChar c) { return static_cast<IBOOLEAN>(zvUIsAlnum(c)); }
+IBOOLEAN IUIsSpace(IUChar c) { return static_cast<IBOOLEAN>(zvUIsSpace(c)); }
+const IUChar* IUStrchr(const IUChar* s, IUChar c) { return zvUStrchr(s, c); }
+IUChar* IUStrchr(IUChar* s, IUChar c) { return zvUStrchr(s, c); }

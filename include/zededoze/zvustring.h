@@ -48,6 +48,9 @@ public:
     // non-zero when bytes were invalid (they become U+FFFD).
     int assignMBCS(const char* text, const ZvLocale* locale);
 
+    // Exchanges the contents of two strings without copying heap texts.
+    void swap(ZvUString& other);
+
     void makeEmpty();
     // Frees a heap buffer and leaves the string empty; harmless to repeat.
     void release();
@@ -97,9 +100,15 @@ public:
     bool isEmpty() const { return m_nLength == 0; }
 
 private:
+    friend class ZvFormatSink;
     enum { INLINE_CAPACITY = 11 }; // units, the terminator not counted
 
+    // Makes room for capacity units (plus the terminator), keeping the text;
+    // false, reported and unchanged when memory runs out.
     bool reserve(unsigned int capacity);
+    // Replaces the content by exactly n units of p (zero units included).
+    ZvUString& setUnits(const IUChar* p, unsigned int n);
+    ZvUString& caseMap(const ZvLocale* locale, bool upper);
     bool isInline() const { return m_pBuffer == m_aInline; }
 
     IUChar* m_pBuffer;                       // m_aInline or a heap block; never null

@@ -10,6 +10,11 @@ namespace {
 
 // The static objects of the library, in the order they must be built.
 const std::vector<std::string> kExpectedOrder = {
+    "icond build checks",
+    "s_msgCatalogLock",
+    "s_reporterLib",
+    "isync build checks",
+    "counter mutex",
     "iustring build checks",
 };
 

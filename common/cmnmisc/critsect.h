@@ -1,0 +1,59 @@
+// critsect.h - a process-wide critical section over a Win32 mutex, and the
+// scoped guard that holds it.
+//
+// The library serialises work that must never run twice at once (every
+// message-catalog look-up of the process) with one ICriticalSection. The
+// mutex is recursive: the thread that holds it may take it again.
+//
+//   static ICriticalSection s_lock;      // built at load, closed at unload
+//   {
+//       ICSGuard guard(s_lock);          // locked here ...
+//       ...
+//   }                                    // ... and unlocked here, also on unwinding
+//
+// Both classes belong to the library; of ICSGuard only the copy assignment
+// is part of the exported interface.
+#ifndef ZEDEDOZE_CRITSECT_H
+#define ZEDEDOZE_CRITSECT_H
+
+#include <zededoze/iframe.h>
+
+class ICriticalSection {
+public:
+    // Creates the mutex (unnamed, not owned). A failure is reported under
+    // "critsect"; lock and unlock then fail.
+    ICriticalSection();
+    // Closes the mutex.
+    ~ICriticalSection();
+
+    // Waits without limit. IFAILURE when the wait fails, else ISUCCESS (also
+    // when the mutex was taken over from a thread that ended holding it).
+    ISTATUS lock();
+    // ISUCCESS when the calling thread held the section, else IFAILURE.
+    ISTATUS unlock();
+
+private:
+    ICriticalSection(const ICriticalSection&);
+    ICriticalSection& operator=(const ICriticalSection&);
+
+    void* m_hMutex; // the Win32 mutex handle carrying the lock; null if not created
+};
+
+class ICSGuard {
+public:
+    // Locks section; the destructor unlocks it.
+    explicit ICSGuard(ICriticalSection& section);
+    ~ICSGuard();
+
+    // Takes and releases nothing and leaves this guard guarding what it
+    // guarded: each guard unlocks exactly the section it locked.
+    ZEDEDOZE_EXPORT ICSGuard& operator=(const ICSGuard& other);
+
+private:
+    ICSGuard(const ICSGuard&);
+
+    ICriticalSection* m_pSection; // the section locked at construction
+    bool m_bLocked;               // whether that lock succeeded
+};
+
+#endif

@@ -1,0 +1,588 @@
+// zvustrfuncs.cpp - C-style functions on UTF-16 texts and the scanning
+// primitives of the engine string.
+//
+// The comparison and scanning loops work on 16 bytes at a time where SSE2 is
+// available. The zero-terminated forms read in aligned blocks of the first
+// text and check that a block of the second never crosses a page, so they
+// may look at bytes past a terminator but never at an unmapped page; those
+// loops are therefore kept out of the address sanitizer's view.
+#include "ded18a/zvustrfuncs.h"
+
+#include <cctype>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include <unicode/uchar.h>
+#include <unicode/utf16.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#define ZVU_SIMD 1
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address))
+#else
+#define ZVU_NO_SANITIZE_OVERREAD
+#endif
+
+namespace {
+
+const std::uintptr_t kPage = 4096;
+
+// True when 16 * blocks bytes from p stay inside p's page.
+inline bool blockFitsPage(const void* p, unsigned blocks)
+{
+    return (reinterpret_cast<std::uintptr_t>(p) & (kPage - 1)) <= kPage - 16 * blocks;
+}
+
+#if ZVU_SIMD
+inline unsigned firstLane(unsigned byteMask)
+{
+    return static_cast<unsigned>(__builtin_ctz(byteMask)) / 2;
+}
+#endif
+
+// Compares at most n units, stopping after a zero unit common to both.
+ZVU_NO_SANITIZE_OVERREAD
+int compareUnits(const IUChar* a, const IUChar* b, std::size_t n)
+{
+#if ZVU_SIMD
+    // Step to a 16-byte boundary of a, unit by unit.
+    while (n != 0 && (reinterpret_cast<std::uintptr_t>(a) & 15) != 0) {
+        if (*a != *b || *a == 0)
+            return int(*a) - int(*b);
+        ++a; ++b; --n;
+    }
+    if ((reinterpret_cast<std::uintptr_t>(a) & 1) == 0) {
+        const __m128i zero = _mm_setzero_si128();
+        while (n >= 16) {
+            if (!blockFitsPage(b, 2)) {
+                // Cross b's page boundary unit by unit, staying on a's alignment.
+                for (int i = 0; i < 8; ++i) {
+                    if (*a != *b || *a == 0)
+                        return int(*a) - int(*b);
+                    ++a; ++b;
+                }
+                n -= 8;
+                continue;
+            }
+            __m128i a0 = _mm_load_si128(reinterpret_cast<const __m128i*>(a));
+            __m128i a1 = _mm_load_si128(reinterpret_cast<const __m128i*>(a + 8));
+            __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+            __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8));
+            // Lanes where the texts differ or a ends: compare with zero after
+            // xor so one test covers both (a == b and a != 0 is the only pass).
+            __m128i d0 = _mm_or_si128(_mm_xor_si128(a0, b0), _mm_cmpeq_epi16(a0, zero));
+            __m128i d1 = _mm_or_si128(_mm_xor_si128(a1, b1), _mm_cmpeq_epi16(a1, zero));
+            unsigned m0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(d0, zero))) ^ 0xFFFFu;
+            unsigned m1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(d1, zero))) ^ 0xFFFFu;
+            if ((m0 | m1) != 0) {
+                unsigned i = m0 != 0 ? firstLane(m0) : 8 + firstLane(m1);
+                return int(a[i]) - int(b[i]);
+            }
+            a += 16; b += 16; n -= 16;
+        }
+    }
+#endif
+    for (; n != 0; ++a, ++b, --n) {
+        if (*a != *b || *a == 0)
+            return int(*a) - int(*b);
+    }
+    return 0;
+}
+
+inline IUChar foldAscii(IUChar c)
+{
+    return (c >= u'A' && c <= u'Z') ? IUChar(c + 32) : c;
+}
+
+// Reads the code point at s[i] (a lone surrogate stands for itself), advances i.
+inline UChar32 nextCodePoint(const IUChar* s, std::size_t& i, std::size_t n)
+{
+    UChar32 c = s[i++];
+    if (U16_IS_LEAD(c) && i < n && U16_IS_TRAIL(s[i]))
+        c = U16_GET_SUPPLEMENTARY(c, s[i++]);
+    return c;
+}
+
+// Orders two code points as their UTF-16 forms order by code unit, so that
+// the "i" comparisons agree with the plain ones on texts without case.
+inline int compareAsUnits(UChar32 x, UChar32 y)
+{
+    IUChar xu[2], yu[2];
+    int xn = 0, yn = 0;
+    U16_APPEND_UNSAFE(xu, xn, x);
+    U16_APPEND_UNSAFE(yu, yn, y);
+    if (xu[0] != yu[0])
+        return int(xu[0]) - int(yu[0]);
+    if (xn == 1 || yn == 1)
+        return xn - yn;
+    return int(xu[1]) - int(yu[1]);
+}
+
+int compareFolded(const IUChar* a, const IUChar* b, std::size_t n)
+{
+    std::size_t i = 0, j = 0;
+    while (i < n && j < n) {
+        IUChar ua = a[i], ub = b[j];
+        if (ua < 0x80 && ub < 0x80) {
+            // Both ASCII: fold by table, also catching the terminator.
+            IUChar fa = foldAscii(ua), fb = foldAscii(ub);
+            if (fa != fb || fa == 0)
+                return int(fa) - int(fb);
+            ++i; ++j;
+            continue;
+        }
+        UChar32 ca = u_foldCase(nextCodePoint(a, i, n), U_FOLD_CASE_DEFAULT);
+        UChar32 cb = u_foldCase(nextCodePoint(b, j, n), U_FOLD_CASE_DEFAULT);
+        if (ca != cb)
+            return compareAsUnits(ca, cb);
+    }
+    return 0;
+}
+
+inline bool isBlank(IUChar c)
+{
+    return c == u' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x80 && u_isUWhiteSpace(c));
+}
+
+// Value of c as a digit of base (ASCII letters beyond 9), or -1.
+inline int digitValue(IUChar c, int base)
+{
+    int v;
+    if (c >= u'0' && c <= u'9')
+        v = c - u'0';
+    else if (c >= u'a' && c <= u'z')
+        v = c - u'a' + 10;
+    else if (c >= u'A' && c <= u'Z')
+        v = c - u'A' + 10;
+    else if (c >= 0x80 && !U16_IS_SURROGATE(c) && u_charType(c) == U_DECIMAL_DIGIT_NUMBER)
+        v = u_charDigitValue(c); // other scripts' decimal digits
+    else
+        return -1;
+    return v < base ? v : -1;
+}
+
+// The common reader of the integer forms: magnitude of the digits after
+// blanks and sign, with overflow noted. Returns the position after the digits
+// (s when there are none).
+struct IntRead {
+    std::uint64_t magnitude = 0; // saturates at limit + 1
+    bool negative = false;
+    bool overflow = false;
+    bool digits = false;
+};
+
+const IUChar* readInteger(const IUChar* s, int base, std::uint64_t limit, IntRead& r)
+{
+    const IUChar* p = s;
+    while (isBlank(*p))
+        ++p;
+    if (*p == u'+' || *p == u'-') {
+        r.negative = *p == u'-';
+        ++p;
+    }
+    if ((base == 0 || base == 16) && p[0] == u'0' && (p[1] == u'x' || p[1] == u'X') &&
+        digitValue(p[2], 16) >= 0) {
+        p += 2;
+        base = 16;
+    } else if (base == 0) {
+        base = p[0] == u'0' ? 8 : 10;
+    }
+    if (base < 2 || base > 36)
+        return s;
+    int d;
+    while ((d = digitValue(*p, base)) >= 0) {
+        r.digits = true;
+        if (!r.overflow) {
+            if (r.magnitude > (limit - std::uint64_t(d)) / std::uint64_t(base))
+                r.overflow = true;
+            else
+                r.magnitude = r.magnitude * std::uint64_t(base) + std::uint64_t(d);
+        }
+        ++p;
+    }
+    return r.digits ? p : s;
+}
+
+template <typename T>
+T toInteger(const IUChar* s, int* status)
+{
+    typedef typename std::make_unsigned<T>::type U;
+    const std::uint64_t maxPos = std::uint64_t(std::numeric_limits<T>::max());
+    IntRead r;
+    // Read against the larger (negative) limit; a positive value above maxPos
+    // is out of range too.
+    const IUChar* end = readInteger(s, 10, maxPos + 1, r);
+    int st = ZVU_VALID;
+    T value;
+    if (r.overflow || (!r.negative && r.magnitude > maxPos)) {
+        st = ZVU_OUT_OF_RANGE;
+        value = r.negative ? std::numeric_limits<T>::min() : std::numeric_limits<T>::max();
+    } else {
+        value = r.negative ? T(U(0) - U(r.magnitude)) : T(r.magnitude);
+    }
+    if (!r.digits) {
+        st = ZVU_NOT_A_NUMBER;
+    } else {
+        while (isBlank(*end))
+            ++end;
+        if (*end != 0 && st == ZVU_VALID)
+            st = ZVU_NOT_A_NUMBER;
+    }
+    if (status)
+        *status = st;
+    return value;
+}
+
+} // namespace
+
+std::size_t zvUScanUnit(const IUChar* p, std::size_t n, IUChar c)
+{
+    std::size_t i = 0;
+#if ZVU_SIMD
+    const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
+    for (; i + 16 <= n; i += 16) {
+        __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8));
+        unsigned m0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x0, needle)));
+        unsigned m1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x1, needle)));
+        if ((m0 | m1) != 0)
+            return i + (m0 != 0 ? firstLane(m0) : 8 + firstLane(m1));
+    }
+    for (; i + 8 <= n; i += 8) {
+        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, needle)));
+        if (m != 0)
+            return i + firstLane(m);
+    }
+#endif
+    for (; i < n; ++i) {
+        if (p[i] == c)
+            return i;
+    }
+    return n;
+}
+
+
+std::size_t zvUScanText(const IUChar* p, std::size_t n, const IUChar* needle, std::size_t m)
+{
+    if (m == 0)
+        return 0;
+    if (m > n)
+        return n;
+    if (m == 1)
+        return zvUScanUnit(p, n, needle[0]);
+    const std::size_t last = n - m; // last possible start
+    const std::size_t tailBytes = (m - 1) * sizeof(IUChar);
+    std::size_t i = 0;
+#if ZVU_SIMD
+    // Candidates are starts where both the first and the last unit match;
+    // only they are compared in full.
+    const __m128i first = _mm_set1_epi16(static_cast<short>(needle[0]));
+    const __m128i lastU = _mm_set1_epi16(static_cast<short>(needle[m - 1]));
+    for (; i + 8 <= last + 1; i += 8) {
+        __m128i f = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i l = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + m - 1));
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(f, first), _mm_cmpeq_epi16(l, lastU))));
+        while (mask != 0) {
+            unsigned lane = firstLane(mask);
+            if (std::memcmp(p + i + lane + 1, needle + 1, tailBytes - sizeof(IUChar)) == 0)
+                return i + lane;
+            mask &= ~(3u << (2 * lane));
+        }
+    }
+#endif
+    for (; i <= last; ++i) {
+        if (p[i] == needle[0] && p[i + m - 1] == needle[m - 1] &&
+            std::memcmp(p + i + 1, needle + 1, tailBytes - sizeof(IUChar)) == 0)
+            return i;
+    }
+    return n;
+}
+
+int zvUStrcmp(const IUChar* a, const IUChar* b)
+{
+    return compareUnits(a, b, SIZE_MAX);
+}
+
+int zvUStrncmp(const IUChar* a, const IUChar* b, unsigned int n)
+{
+    return compareUnits(a, b, n);
+}
+
+int zvUStricmp(const IUChar* a, const IUChar* b)
+{
+    return compareFolded(a, b, SIZE_MAX);
+}
+
+int zvUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n)
+{
+    return compareFolded(a, b, n);
+}
+
+ZVU_NO_SANITIZE_OVERREAD
+std::size_t zvUStrnlen(const IUChar* s, std::size_t limit)
+{
+    const IUChar* p = s;
+#if ZVU_SIMD
+    if (limit >= 8 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0) {
+        // Aligned blocks never cross a page; lanes before s are masked off.
+        const __m128i zero = _mm_setzero_si128();
+        std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(p) & 15;
+        const IUChar* block = p - misalign / 2;
+        unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+            _mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+        mask &= 0xFFFFu << misalign;
+        // Blocks wholly before s + limit; the one holding the limit ends the scan.
+        std::size_t scanned = 8 - misalign / 2;
+        while (mask == 0) {
+            if (scanned >= limit)
+                return limit;
+            block += 8;
+            scanned += 8;
+            mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                _mm_load_si128(reinterpret_cast<const __m128i*>(block)), zero)));
+        }
+        std::size_t found = static_cast<std::size_t>(block + firstLane(mask) - s);
+        return found < limit ? found : limit;
+    }
+#endif
+    std::size_t n = 0;
+    while (n < limit && p[n])
+        ++n;
+    return n;
+}
+
+unsigned int zvUStrlen(const IUChar* s)
+{
+    return static_cast<unsigned int>(zvUStrnlen(s, SIZE_MAX));
+}
+
+IUChar* zvUStrcpy(IUChar* dest, const IUChar* src)
+{
+    std::memmove(dest, src, (std::size_t(zvUStrlen(src)) + 1) * sizeof(IUChar));
+    return dest;
+}
+
+IUChar* zvUStrncpy(IUChar* dest, const IUChar* src, unsigned int n)
+{
+    std::size_t len = zvUStrnlen(src, n);
+    std::memmove(dest, src, len * sizeof(IUChar));
+    for (std::size_t i = len; i < n; ++i)
+        dest[i] = 0;
+    return dest;
+}
+
+long zvUStrtol(const IUChar* s, const IUChar** end, int base)
+{
+    const std::uint64_t maxPos = std::uint64_t(LONG_MAX);
+    IntRead r;
+    const IUChar* after = readInteger(s, base, maxPos + 1, r);
+    if (end)
+        *end = after;
+    if (r.overflow || (!r.negative && r.magnitude > maxPos))
+        return r.negative ? LONG_MIN : LONG_MAX;
+    return r.negative ? long(0ul - (unsigned long)r.magnitude) : long(r.magnitude);
+}
+
+long zvUToL(const IUChar* s)
+{
+    return zvUStrtol(s, nullptr, 10);
+}
+
+int zvUToI32(const IUChar* s, int* status)
+{
+    return toInteger<std::int32_t>(s, status);
+}
+
+std::int64_t zvUToI64(const IUChar* s, int* status)
+{
+    return toInteger<std::int64_t>(s, status);
+}
+
+namespace {
+
+// The longest run from p of units that can belong to a C number (ASCII
+// letters, digits, sign, point, parentheses of "nan(...)"), as bytes.
+bool isNumberUnit(IUChar c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ||
+           c == u'.' || c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u'_';
+}
+
+// Whether a decimal text whose from_chars failed with out-of-range is too big
+// (true) or too small: compares its decimal exponent with 0.
+bool overflows(const char* t, std::size_t n)
+{
+    std::size_t i = 0;
+    long intDigits = 0, leadingFraction = 0;
+    bool significant = false;
+    for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+        if (t[i] != '0')
+            significant = true;
+        if (significant)
+            ++intDigits;
+    }
+    if (i < n && t[i] == '.') {
+        for (++i; i < n && t[i] >= '0' && t[i] <= '9'; ++i) {
+            if (!significant && t[i] == '0')
+                ++leadingFraction;
+            else
+                significant = true;
+        }
+    }
+    long exponent = 0;
+    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
+        bool neg = false;
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            neg = t[i++] == '-';
+        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i)
+            exponent = exponent < 100000000 ? exponent * 10 + (t[i] - '0') : exponent;
+        if (neg)
+            exponent = -exponent;
+    }
+    long magnitude = intDigits > 0 ? intDigits + exponent : exponent - leadingFraction;
+    return magnitude > 0;
+}
+
+bool overflowsHex(const char* t, std::size_t n)
+{
+    // Hexadecimal: a binary exponent after 'p' decides.
+    long intDigits = 0, leadingFraction = 0, exponent = 0;
+    bool significant = false;
+    std::size_t i = 0;
+    for (; i < n && std::isxdigit(static_cast<unsigned char>(t[i])); ++i) {
+        if (t[i] != '0')
+            significant = true;
+        if (significant)
+            ++intDigits;
+    }
+    if (i < n && t[i] == '.') {
+        for (++i; i < n && std::isxdigit(static_cast<unsigned char>(t[i])); ++i) {
+            if (!significant && t[i] == '0')
+                ++leadingFraction;
+            else
+                significant = true;
+        }
+    }
+    if (i < n && (t[i] == 'p' || t[i] == 'P')) {
+        bool neg = false;
+        ++i;
+        if (i < n && (t[i] == '+' || t[i] == '-'))
+            neg = t[i++] == '-';
+        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i)
+            exponent = exponent < 100000000 ? exponent * 10 + (t[i] - '0') : exponent;
+        if (neg)
+            exponent = -exponent;
+    }
+    long magnitude = intDigits > 0 ? 4 * intDigits + exponent : exponent - 4 * leadingFraction;
+    return magnitude > 0;
+}
+
+} // namespace
+
+double zvUStrtod(const IUChar* s, const IUChar** end, const ZvLocale* /*locale*/)
+{
+    const IUChar* p = s;
+    while (isBlank(*p))
+        ++p;
+    bool negative = false;
+    if (*p == u'+' || *p == u'-') {
+        negative = *p == u'-';
+        ++p;
+    }
+    bool hex = p[0] == u'0' && (p[1] == u'x' || p[1] == u'X');
+    const IUChar* body = hex ? p + 2 : p;
+
+    std::size_t n = 0;
+    while (isNumberUnit(body[n]))
+        ++n;
+    char local[128];
+    char* text = local;
+    if (n > sizeof local) {
+        text = new (std::nothrow) char[n];
+        if (!text) {
+            if (end)
+                *end = s;
+            return 0.0;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        text[i] = static_cast<char>(body[i]);
+
+    double value = 0.0;
+    std::from_chars_result r = std::from_chars(text, text + n, value,
+                                               hex ? std::chars_format::hex : std::chars_format::general);
+    const IUChar* after;
+    if (r.ec == std::errc::invalid_argument) {
+        if (hex) {
+            // "0x" without hexadecimal digits reads as the number 0.
+            value = 0.0;
+            after = p + 1;
+        } else {
+            after = s;
+        }
+    } else {
+        if (r.ec == std::errc::result_out_of_range) {
+            std::size_t used = static_cast<std::size_t>(r.ptr - text);
+            bool big = hex ? overflowsHex(text, used) : overflows(text, used);
+            value = big ? HUGE_VAL : 0.0;
+        }
+        after = body + (r.ptr - text);
+    }
+    if (text != local)
+        delete[] text;
+    if (end)
+        *end = after;
+    if (after == s)
+        return 0.0;
+    return negative ? -value : value;
+}
+
+int zvUIsAnyDigit(IUChar c)
+{
+    if (c < 0x80)
+        return c >= u'0' && c <= u'9';
+    return u_isdigit(c) ? 1 : 0;
+}
+
+int zvUIsDigit(IUChar c)
+{
+    return c >= u'0' && c <= u'9';
+}
+
+int zvUIsAlnum(IUChar c)
+{
+    if (c < 0x80)
+        return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+    return u_isalnum(c) ? 1 : 0;
+}
+
+int zvUIsSpace(IUChar c)
+{
+    return isBlank(c) ? 1 : 0;
+}
+
+const IUChar* zvUStrchr(const IUChar* s, IUChar c)
+{
+    for (;;) {
+        IUChar u = *s;
+        if (u == c)
+            return s;
+        if (u == 0)
+            return nullptr;
+        ++s;
+    }
+}
+
+IUChar* zvUStrchr(IUChar* s, IUChar c)
+{
+    return const_cast<IUChar*>(zvUStrchr(static_cast<const IUChar*>(s), c));
+}

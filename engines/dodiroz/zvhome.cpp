@@ -1,0 +1,71 @@
+// zvhome.cpp - where the product lives and which product it is.
+#include "dodiroz/zvhome.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "module.h"
+
+namespace {
+
+bool copyIfFits(char* buffer, const char* text, std::size_t length)
+{
+    if (length >= ZV_HOME_DIR_SIZE)
+        return false;
+    std::memcpy(buffer, text, length);
+    buffer[length] = '\0';
+    return true;
+}
+
+// The parent of the folder that holds this library: <prefix>/lib/libzededoze.so -> <prefix>.
+bool installPrefix(char* buffer)
+{
+    HMODULE self = nullptr;
+    static const char anchor = 0;
+    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            &anchor, &self))
+        return false;
+    char path[ZV_HOME_DIR_SIZE + 64];
+    DWORD length = GetModuleFileNameA(self, path, sizeof path);
+    if (length == 0 || length >= sizeof path)
+        return false;
+    for (int level = 0; level < 2; ++level) {
+        char* slash = std::strrchr(path, '/');
+        if (!slash)
+            return false;
+        *slash = '\0';
+    }
+    if (path[0] == '\0')
+        return copyIfFits(buffer, "/", 1); // a library directly in /lib
+    return copyIfFits(buffer, path, std::strlen(path));
+}
+
+} // namespace
+
+void getZVHomeDir(char* buffer, eZVProgramType, void*)
+{
+    if (!buffer)
+        return;
+    if (const char* home = std::getenv("ZEDEDOZE_HOME"); home && *home && copyIfFits(buffer, home, std::strlen(home)))
+        return;
+    if (installPrefix(buffer))
+        return;
+    buffer[0] = '\0';
+}
+
+int getProdType()
+{
+    const char* text = std::getenv("ZEDEDOZE_PRODUCT_TYPE");
+    if (!text)
+        return 1;
+    errno = 0;
+    char* end = nullptr;
+    long value = std::strtol(text, &end, 10);
+    while (end && (*end == ' ' || *end == '\t'))
+        ++end;
+    if (end == text || !end || *end != '\0' || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+        return 0;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,324 @@
+// The engine string: storage, editing, search, case mapping, and what
+// happens when memory runs out.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+#include <random>
+#include <string>
+
+#include <zededoze/zvustring.h>
+
+#include "assert_recorder.h"
+
+// Array allocations of this binary can be made to fail, to show that a
+// string keeps its content when it cannot grow. All array forms are replaced
+// together so that allocation and release always match.
+namespace {
+int g_nFailArrays = 0; // how many of the next array allocations fail
+}
+
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept
+{
+    if (g_nFailArrays > 0) {
+        --g_nFailArrays;
+        return nullptr;
+    }
+    return std::malloc(size ? size : 1);
+}
+void* operator new[](std::size_t size)
+{
+    void* p = operator new[](size, std::nothrow);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
+
+namespace {
+
+std::u16string text(const ZvUString& s)
+{
+    return std::u16string(s.getBuffer(), s.getLength());
+}
+
+const unsigned ALL = (unsigned)-1;
+
+TEST(ZvUString, ConstructionStopsAtCountOrTerminator)
+{
+    struct Case {
+        const IUChar* text;
+        unsigned count;
+        std::u16string want;
+    } cases[] = {
+        {u"hello", ALL, u"hello"},
+        {u"hello", 3, u"hel"},
+        {u"hello", 6, u"hello"}, // one past the end
+        {u"hello", 0, u""},
+        {u"he\0llo", ALL, u"he"},
+        {u"he\0llo", 5, u"he"},
+        {nullptr, 5, u""},
+        {u"a text longer than the inline storage", ALL, u"a text longer than the inline storage"},
+    };
+    for (const Case& c : cases) {
+        ZvUString s(c.text, c.count);
+        EXPECT_EQ(text(s), c.want);
+        EXPECT_EQ(s.getBuffer()[s.getLength()], 0);
+    }
+    ZvUString empty;
+    EXPECT_TRUE(empty.isEmpty());
+    ASSERT_NE(empty.getBuffer(), nullptr);
+    EXPECT_EQ(empty.getBuffer()[0], 0);
+}
+
+TEST(ZvUString, CopiesAreIndependent)
+{
+    for (const IUChar* init : {u"short", u"a heap-held text of some length"}) {
+        ZvUString a(init);
+        ZvUString b(a);
+        b.replace(0, 1, u"X", ALL);
+        EXPECT_EQ(text(a), init);
+        ZvUString c;
+        c = a;
+        c.makeUpper(nullptr);
+        EXPECT_EQ(text(a), init);
+        a = a; // self-assignment keeps the text
+        EXPECT_EQ(text(a), init);
+    }
+}
+
+TEST(ZvUString, AssignmentForms)
+{
+    ZvUString s;
+    s.assignASCII("caf\xe9\x80", ALL);
+    EXPECT_EQ(text(s), u"caf\u00e9\u0080");
+    s.assignASCII("abcdef", 2);
+    EXPECT_EQ(text(s), u"ab");
+    s.assignASCII("ab\0cd", 5);
+    EXPECT_EQ(text(s), u"ab");
+    s.assign(u"0123456789abcdefghij", 15);
+    EXPECT_EQ(text(s), u"0123456789abcde");
+    s.assign(s.getBuffer() + 5, ALL); // from inside itself
+    EXPECT_EQ(text(s), u"56789abcde");
+    s.assign(nullptr, 3);
+    EXPECT_EQ(text(s), u"");
+}
+
+TEST(ZvUString, Replace)
+{
+    struct Case {
+        const IUChar* init;
+        unsigned pos, len;
+        const IUChar* with;
+        unsigned count;
+        std::u16string want;
+    } cases[] = {
+        {u"hello", 5, 0, u" world", ALL, u"hello world"},  // append
+        {u"hello", 0, 0, u">> ", ALL, u">> hello"},         // insert at front
+        {u"hello", 1, 3, u"ipp", ALL, u"hippo"},            // same length
+        {u"hello", 1, 3, u"", ALL, u"ho"},                  // remove
+        {u"hello", 1, 3, u"EEEEEEEEEEEEEEE", 4, u"hEEEEo"}, // count limits the text
+        {u"hello", 2, ALL, u"!", ALL, u"he!"},              // length clamped
+        {u"hello", 99, 5, u"!", ALL, u"hello!"},            // position clamped
+        {u"hello", 0, 5, u"a much longer replacement text", ALL, u"a much longer replacement text"},
+    };
+    for (const Case& c : cases) {
+        ZvUString s(c.init);
+        s.replace(c.pos, c.len, c.with, c.count);
+        EXPECT_EQ(text(s), c.want) << c.pos << " " << c.len;
+    }
+    ZvUString s(u"ab");
+    s.replace(1, 0, u'-', 3);
+    EXPECT_EQ(text(s), u"a---b");
+    s.replace(s.getLength(), 0, u'.', 20);
+    EXPECT_EQ(text(s), u"a---b" + std::u16string(20, u'.'));
+}
+
+TEST(ZvUString, ReplaceWithItsOwnText)
+{
+    // Inline and heap strings, growing and not: the source is part of the
+    // buffer being changed.
+    for (const IUChar* init : {u"abcd", u"abcdefghijklmnopqrstuvwxyz"}) {
+        std::u16string model(init);
+        ZvUString s(init);
+        s.replace(s.getLength(), 0, s.getBuffer(), ALL);
+        model += model;
+        EXPECT_EQ(text(s), model);
+        s.replace(0, 2, s.getBuffer() + 3, 4);
+        model.replace(0, 2, model.substr(3, 4));
+        EXPECT_EQ(text(s), model);
+    }
+}
+
+TEST(ZvUString, GrowthKeepsTextAcrossManyAppends)
+{
+    ZvUString s;
+    std::u16string model;
+    for (int i = 0; i < 2000; ++i) {
+        IUChar piece[2] = {IUChar(u'a' + i % 26), 0};
+        s.replace(s.getLength(), 0, piece, ALL);
+        model += piece;
+    }
+    EXPECT_EQ(text(s), model);
+}
+
+TEST(ZvUString, FindUnitAndText)
+{
+    ZvUString s(u"abcabcXabc");
+    struct Case {
+        unsigned got, want;
+    } cases[] = {
+        {s.find(u'c', 0), 2},
+        {s.find(u'c', 3), 5},
+        {s.find(u'X', 0), 6},
+        {s.find(u'z', 0), ZvUString::NOT_FOUND},
+        {s.find(u'a', 10), ZvUString::NOT_FOUND},
+        {s.find(u"abc", 1), 3},
+        {s.find(u"cXa", 0), 5},
+        {s.find(u"abcd", 0), ZvUString::NOT_FOUND},
+        {s.find(u"", 4), 4},
+        {s.find(u"", 10), 10},
+        {s.find(u"", 11), ZvUString::NOT_FOUND},
+        {s.find(u"abc", 99), ZvUString::NOT_FOUND},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.got, c.want);
+}
+
+TEST(ZvUString, FindAgreesWithStdOnRandomTexts)
+{
+    // Small alphabets give many near matches, across the vector blocks.
+    std::mt19937 rng(7);
+    for (int round = 0; round < 300; ++round) {
+        std::u16string hay(rng() % 80, u'a');
+        for (auto& u : hay)
+            u = IUChar(u'a' + rng() % 3);
+        std::u16string needle(1 + rng() % 5, u'a');
+        for (auto& u : needle)
+            u = IUChar(u'a' + rng() % 3);
+        unsigned start = hay.empty() ? 0 : unsigned(rng() % hay.size());
+        ZvUString s(hay.c_str(), ALL);
+        std::size_t want = hay.find(needle, start);
+        EXPECT_EQ(s.find(needle.c_str(), start), want == std::u16string::npos ? ZvUString::NOT_FOUND : unsigned(want));
+        want = hay.find(needle[0], start);
+        EXPECT_EQ(s.find(needle[0], start), want == std::u16string::npos ? ZvUString::NOT_FOUND : unsigned(want));
+    }
+}
+
+TEST(ZvUString, SubstituteAndStrip)
+{
+    ZvUString s(u"a.b.c.d");
+    s.substitute(u'.', u'/', 2);
+    EXPECT_EQ(text(s), u"a/b/c.d");
+    s.substitute(u'.', u'/', ALL);
+    EXPECT_EQ(text(s), u"a/b/c/d");
+
+    struct Case {
+        ZvUString::EStripType type;
+        std::u16string unit, set;
+    } cases[] = {
+        {ZvUString::STRIP_LEADING, u"abxx", u"ab \t"},
+        {ZvUString::STRIP_TRAILING, u"xxab", u" \tab"},
+        {ZvUString::STRIP_BOTH, u"ab", u"ab"},
+    };
+    for (const Case& c : cases) {
+        ZvUString byUnit(u"xxabxx");
+        byUnit.strip(u'x', c.type);
+        EXPECT_EQ(text(byUnit), c.unit);
+        ZvUString bySet(u" \tab \t");
+        bySet.strip(u" \t", c.type);
+        EXPECT_EQ(text(bySet), c.set);
+    }
+    ZvUString all(u"xxxx");
+    all.strip(u'x', ZvUString::STRIP_BOTH);
+    EXPECT_TRUE(all.isEmpty());
+}
+
+TEST(ZvUString, MidBounds)
+{
+    ZvUString s(u"hello");
+    AssertRecorder asserts;
+    EXPECT_EQ(text(s.mid(1, 3)), u"ell");
+    EXPECT_EQ(text(s.mid(2, ALL)), u"llo");
+    EXPECT_EQ(text(s.mid(5, 5)), u"");
+    EXPECT_TRUE(asserts.none());
+    EXPECT_EQ(text(s.mid(6, 1)), u"");
+    EXPECT_EQ(asserts.units(), Units({"zvustring"}));
+}
+
+TEST(ZvUString, ReleaseAndSwap)
+{
+    ZvUString heap(u"a text that lives on the heap");
+    ZvUString small(u"tiny");
+    heap.swap(small);
+    EXPECT_EQ(text(heap), u"tiny");
+    EXPECT_EQ(text(small), u"a text that lives on the heap");
+    small.release();
+    small.release(); // harmless twice
+    EXPECT_TRUE(small.isEmpty());
+    small.replace(0, 0, u"usable again", ALL);
+    EXPECT_EQ(text(small), u"usable again");
+}
+
+TEST(ZvUString, CaseMapping)
+{
+    struct Case {
+        const IUChar* in;
+        std::u16string upper, lower;
+    } cases[] = {
+        {u"Hello, World 42", u"HELLO, WORLD 42", u"hello, world 42"},
+        {u"stra\u00dfe", u"STRASSE", u"stra\u00dfe"},                     // full mapping grows
+        {u"ab\u00dfcd\u00dfef", u"ABSSCDSSEF", u"ab\u00dfcd\u00dfef"},    // several runs
+        {u"\u0130stanbul", u"\u0130STANBUL", u"i\u0307stanbul"},          // root rules
+        {u"\u039f\u0394\u039f\u03a3 AB", u"\u039f\u0394\u039f\u03a3 AB", u"\u03bf\u03b4\u03bf\u03c2 ab"}, // final sigma
+        {u"x\U00010400y", u"X\U00010400Y", u"x\U00010428y"},             // outside the BMP
+    };
+    for (const Case& c : cases) {
+        ZvUString u(c.in), l(c.in);
+        u.makeUpper(nullptr);
+        l.makeLower(nullptr);
+        EXPECT_EQ(text(u), c.upper);
+        EXPECT_EQ(text(l), c.lower);
+    }
+}
+
+TEST(ZvUString, AssignMbcsWithoutLocaleIsUtf8)
+{
+    ZvUString s;
+    EXPECT_EQ(s.assignMBCS("gr\xc3\xbc\xc3\x9f \xf0\x9f\x98\x80", nullptr), 0);
+    EXPECT_EQ(text(s), u"gr\u00fc\u00df \U0001F600");
+    EXPECT_NE(s.assignMBCS("a\xff" "b\xc3", nullptr), 0);
+    EXPECT_EQ(text(s), u"a\ufffdb\ufffd");
+    EXPECT_EQ(s.assignMBCS("", nullptr), 0);
+    EXPECT_TRUE(s.isEmpty());
+}
+
+TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
+{
+    AssertRecorder asserts;
+    struct Step {
+        const char* what;
+        void (*op)(ZvUString&);
+        std::u16string want;
+    } steps[] = {
+        {"append", [](ZvUString& s) { s.replace(s.getLength(), 0, u"a long text that needs a bigger buffer", ALL); }, u"kept"},
+        {"fill", [](ZvUString& s) { s.replace(0, 0, u'x', 500); }, u"kept"},
+        {"assign", [](ZvUString& s) { s.assign(u"another long text that needs more room", ALL); }, u"kept"},
+        {"sprint", [](ZvUString& s) { s.sprint("%300d", 1); }, u"kept"},
+        // Only the mapping itself fails: the text is neither half mapped nor lost.
+        {"upper", [](ZvUString& s) { s.assign(u"stra\u00dfe", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
+         u"stra\u00dfe"},
+    };
+    for (const Step& step : steps) {
+        ZvUString s(u"kept");
+        g_nFailArrays = 1;
+        step.op(s);
+        g_nFailArrays = 0;
+        EXPECT_EQ(text(s), step.want) << step.what;
+    }
+    EXPECT_EQ(asserts.count("zvustring"), 5u);
+}
+
+} // namespace
