@@ -27,5 +27,6 @@
 #include "zededoze/iutildat.h"
 #include "zededoze/ivector.h"
 #include "zededoze/zostream.h"
+#include "zededoze/ioutstrm.h"
 
 #endif

@@ -196,6 +196,46 @@ unsigned long formatNumber(char (&text)[64], T value)
 
 } // namespace
 
+// The utilities' decimal text: a zero whose scale is not kept prints with
+// scale 0, anything else with its own scale. A scale beyond the precision
+// can need more room than any value in range; the text then goes through a
+// buffer of the length the converter asks for.
+template <int N>
+zostream& zostream::appendDecimal(const ZvDecimalFixed<N>& value)
+{
+    int scale = value.m_nScale;
+    if (!(value.m_nFlags & ZvDecimalImpl<N>::FLAG_KEEP_SCALE) && value.m_integer.isZero())
+        scale = 0;
+    char text[64];
+    int cut = 0;
+    int written = 0;
+    const unsigned int needed = ZiZodStringConvert<char, N>::toString(
+        text, static_cast<int>(sizeof text), cut, written, value.m_integer, scale, '\0', '.', -1);
+    if (!cut)
+        return appendAscii(text, static_cast<unsigned long>(written));
+    char* whole = needed < INT_MAX ? new (std::nothrow) char[needed + 1] : nullptr;
+    ZO_ASSERT(whole != nullptr);
+    if (!whole) {
+        m_bGood = IFALSE;
+        return *this;
+    }
+    ZiZodStringConvert<char, N>::toString(whole, static_cast<int>(needed + 1), cut, written, value.m_integer, scale,
+                                          '\0', '.', -1);
+    appendAscii(whole, static_cast<unsigned long>(written));
+    delete[] whole;
+    return *this;
+}
+
+zostream& zostream::operator<<(const ZvDecimalFixed<3>& value)
+{
+    return appendDecimal(value);
+}
+
+zostream& zostream::operator<<(const ZvDecimalFixed<2>& value)
+{
+    return appendDecimal(value);
+}
+
 zostream& zostream::operator<<(long double value)
 {
     char text[64];

@@ -37,8 +37,7 @@
 #define ZEDEDOZE_ZOSTREAM_H
 
 #include "iframe.h"
-
-template <int N> class ZvDecimalFixed;
+#include "zvdecimal.h"
 
 class ZEDEDOZE_EXPORT zostream {
 public:
@@ -95,6 +94,7 @@ private:
 
     zostream& append(const IUChar* units, unsigned long count);
     zostream& appendAscii(const char* text, unsigned long count);
+    template <int N> zostream& appendDecimal(const ZvDecimalFixed<N>& value);
 
     Sink* m_pSink;   // memory or descriptor sink; null when its creation failed
     IBOOLEAN m_bGood; // IFALSE once anything was lost

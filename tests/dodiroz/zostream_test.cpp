@@ -114,6 +114,51 @@ TEST(ZoStreamFormat, FloatFlagGivesFloatPrecisionToTheNextDoubleOnly)
     EXPECT_EQ(textOf(special), std::u16string(u"-inf3.4028233e+38"));
 }
 
+template <int N>
+ZvDecimalFixed<N> decimal(const char* text)
+{
+    ZvDecimalFixed<N> d;
+    d.convertFrom(text, nullptr, '\0', '.');
+    return d;
+}
+
+template <int N>
+ZvDecimalFixed<N> raw(unsigned flags, int scale, unsigned low)
+{
+    ZvDecimalFixed<N> d;
+    d.m_nFlags = flags;
+    d.m_nScale = scale;
+    for (int i = 0; i < N; ++i)
+        d.m_integer.m_nWords[i] = 0;
+    d.m_integer.m_nWords[0] = low;
+    return d;
+}
+
+TEST(ZoStreamFormat, DecimalsAreWrittenAsTheirText)
+{
+    const std::string tiny = "0." + std::string(99, '0') + "1";
+    const FormatCase cases[] = {
+        {"18 digits", [](zostream& s) { s << decimal<2>("-12.50"); }, "-12.50"},
+        {"18 largest", [](zostream& s) { s << decimal<2>("999999999999999999"); }, "999999999999999999"},
+        {"28 digits", [](zostream& s) { s << decimal<3>("-0.0000000000000000000000000001"); },
+         "-0.0000000000000000000000000001"},
+        {"28 largest", [](zostream& s) { s << decimal<3>("9999999999999999999999999999"); },
+         "9999999999999999999999999999"},
+        {"zero keeping its scale", [](zostream& s) { s << raw<2>(12, 2, 0); }, "0.00"},
+        {"zero without the flag", [](zostream& s) { s << raw<3>(8, 2, 0); }, "0"},
+        {"non-zero without the flag", [](zostream& s) { s << raw<2>(8, 2, 5); }, "0.05"},
+        {"scale beyond the precision", [](zostream& s) { s << raw<2>(12, 100, 1); }, tiny.c_str()},
+        {"negative scale", [](zostream& s) { s << raw<3>(12, -3, 5); }, "5000"},
+    };
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        zostream s;
+        c.write(s);
+        EXPECT_EQ(textOf(s), widen(c.expected));
+        EXPECT_TRUE(s.isGood());
+    }
+}
+
 TEST(ZoStreamWrite, WriteTakesExactlyTheCountZerosIncluded)
 {
     const IUChar text[] = {u'a', 0, u'b', u'c', 0};
