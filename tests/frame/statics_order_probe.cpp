@@ -16,6 +16,7 @@ const std::vector<std::string> kExpectedOrder = {
     "isync build checks",
     "counter mutex",
     "iustring build checks",
+    "m_sLocaleString",
 };
 
 std::vector<std::string> g_built;
