@@ -2,6 +2,12 @@
 find_package(GTest REQUIRED)
 include(GoogleTest)
 
+# The recording host (tests/fixtures/recording_host) is built here as
+# dererido.dll; every test binary finds it first through its RUNPATH.
+set(ZDZ_RECORDING_HOST_DIR ${PROJECT_BINARY_DIR}/tests/fixtures/recording_host/host)
+# A host library without NotifyMessage (tests/fixtures/silent_host).
+set(ZDZ_SILENT_HOST_DIR ${PROJECT_BINARY_DIR}/tests/fixtures/silent_host/host)
+
 # zdz_add_test_dir(NAME [LIBS ...]): one GoogleTest binary NAME_tests from
 # every *_test.cpp of the calling folder, linked to the library's static core
 # (so internals are reachable) and the test support. Every *.cmake file of
@@ -14,6 +20,7 @@ function(zdz_add_test_dir name)
     add_executable(${name}_tests ${sources})
     zdz_test_target(${name}_tests)
     target_link_libraries(${name}_tests PRIVATE GTest::gtest_main GTest::gmock ${ARG_LIBS})
+    zdz_use_recording_host(${name}_tests)
     gtest_discover_tests(${name}_tests
       PROPERTIES LABELS ${name}
       DISCOVERY_TIMEOUT 60)
@@ -22,6 +29,16 @@ function(zdz_add_test_dir name)
   foreach(extra IN LISTS extras)
     include(${extra})
   endforeach()
+endfunction()
+
+# Makes target load the recording host as the host run-time library. The
+# path is written as DT_RPATH, not RUNPATH: the sanitizers' dlopen
+# interceptors make their runtime the caller of dlopen, and only a program's
+# DT_RPATH (never its RUNPATH) serves loads made by another object.
+function(zdz_use_recording_host target)
+  set_property(TARGET ${target} APPEND PROPERTY BUILD_RPATH ${ZDZ_RECORDING_HOST_DIR})
+  target_link_options(${target} PRIVATE "LINKER:--disable-new-dtags")
+  add_dependencies(${target} zdz_recording_host zdz_silent_host)
 endfunction()
 
 # Links a test program to the static core and the test support.

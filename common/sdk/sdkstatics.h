@@ -8,10 +8,20 @@
 #define ZEDEDOZE_SDKSTATICS_H
 
 #include "critsect.h"
+#include <zededoze/idynamic.h>
+
+// The error reporter's loader of the host run-time library (isdkerr.cpp).
+extern IDynLoadLib s_reporterLib;
 
 // Build checks: conditions fixed when the library is built, asserted at load
 // under the unit that owns them. Each returns 0.
 int iustringBuildChecks();
+int icondBuildChecks();
+int isyncBuildChecks();
+
+// The one lock of IInterlockedIncrement and IInterlockedDecrement.
+class TYKThreadMutex;
+extern TYKThreadMutex s_counterMutex;
 
 // Serialises every message-catalog look-up of the process (imsgcati).
 extern ICriticalSection s_msgCatalogLock;

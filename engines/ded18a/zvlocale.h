@@ -10,6 +10,8 @@
 
 #include <zededoze/zvustring.h>
 
+class ZvCodePage;
+
 class ZvLocale {
 public:
     // Attribute numbers of getAttr and getNumericAttr.
@@ -34,8 +36,29 @@ public:
     // S: the longest shift sequence in bytes (0 for stateless pages).
     virtual unsigned int getSizeOfShiftCode() const = 0;
 
+    // Shift state of bounded conversions: when the indicator is non-zero
+    // the page has shift states and conversions start from the initial
+    // state word; otherwise they start from 0.
+    virtual unsigned int getShiftStateIndicator() const = 0;
+    virtual int getInitialShiftState() const = 0;
+
+    // The ISO 639 language code (lower case) and the code page converting.
+    virtual const char* getLanguage() const = 0;
+    virtual const ZvCodePage& getCodePage() const = 0;
+
+    // Makes a locale from a name as setGlobalLocale takes it; 0 and the new
+    // locale (owned by the caller) in out, else non-zero and out untouched.
+    static int create(const char* name, ZvLocale*& out);
+    // A locale for one code page of the table in the given language (the
+    // global locale's, or "en", when null); null for an unknown page.
+    static ZvLocale* createForCodePage(unsigned int codePageId, const char* language);
+
 protected:
     ZvLocale() {}
+
+private:
+    ZvLocale(const ZvLocale&);
+    ZvLocale& operator=(const ZvLocale&);
 };
 
 #endif

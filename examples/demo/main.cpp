@@ -19,5 +19,19 @@ int main()
     RuradovoReporter previous = ruradovoSetReporter(&printAssertion);
     IAssertHandler("demo/main.cpp", __LINE__);
     ruradovoSetReporter(previous);
+
+    // Versions: a component meets a requirement of the same major number and
+    // a minor number no higher than its own.
+    IVersionImpl component("7.3.0");
+    IVersionImpl requirement(7, 1, 9);
+    std::printf("7.3.0 meets 7.1.9: %s\n", component.isCompatibleWithComponent(requirement) ? "yes" : "no");
+
+    // A text that does not parse is reported to the host product; the
+    // reference host dererido.dll, installed beside the library, writes the
+    // message to standard error.
+    std::printf("parsing 7.x:\n");
+    std::fflush(stdout);
+    IVersionImpl broken("7.x");
+    std::printf("7.x %s\n", broken.isInited() ? "parsed" : "did not parse; its message went to the host");
     return 0;
 }

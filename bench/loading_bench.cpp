@@ -1,0 +1,53 @@
+// loading_bench.cpp - looking up an entry point through IDynLoadLib beside
+// dlsym on the same library.
+#include <zededoze/idynamic.h>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+#include <dlfcn.h>
+
+namespace {
+
+void BM_IDynLoadLib_getFunctionAddr(benchmark::State& state)
+{
+    IDynLoadLib lib;
+    if (lib.load(ZDZ_BENCH_HOST, IFALSE) != ISUCCESS) {
+        state.SkipWithError("the benchmark host did not load");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(lib.getFunctionAddr("NotifyMessage"));
+}
+BENCHMARK(BM_IDynLoadLib_getFunctionAddr);
+
+void BM_dlsym(benchmark::State& state)
+{
+    void* module = dlopen(ZDZ_BENCH_HOST, RTLD_NOW | RTLD_LOCAL);
+    if (!module) {
+        state.SkipWithError("the benchmark host did not load");
+        return;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(dlsym(module, "NotifyMessage"));
+    dlclose(module);
+}
+BENCHMARK(BM_dlsym);
+
+} // namespace
+
+// Runs the repetitions of ours and of the anchor interleaved, so that load
+// from elsewhere on a shared machine falls on both alike.
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,68 @@
+// reporting_bench.cpp - a report to the host after the first, beside
+// formatting the same text with snprintf.
+#include <zededoze/isdkerr.h>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/dynload.h"
+
+namespace {
+
+std::atomic<int> g_loads{0};
+
+HMODULE countingLoad(const char* file)
+{
+    g_loads.fetch_add(1, std::memory_order_relaxed);
+    return systemDynLoadCalls().load(file);
+}
+
+const DynLoadCalls kCountingCalls = {&countingLoad, systemDynLoadCalls().lookup, systemDynLoadCalls().unload};
+
+void BM_sdkSetLastErrorFromCatalog(benchmark::State& state)
+{
+    setDynLoadCalls(&kCountingCalls);
+    sdkSetLastErrorFromCatalog(37003, 120, u"7.x"); // the first report loads the host
+    const int loadsBefore = g_loads.load();
+    for (auto _ : state)
+        sdkSetLastErrorFromCatalog(37003, 120, u"7.x");
+    // Reports after the first never load again.
+    state.counters["loads_after_first"] = g_loads.load() - loadsBefore;
+    setDynLoadCalls(nullptr);
+}
+BENCHMARK(BM_sdkSetLastErrorFromCatalog);
+
+void BM_snprintf_sameText(benchmark::State& state)
+{
+    char text[256];
+    for (auto _ : state) {
+        std::snprintf(text, sizeof text,
+                      "Error: The character %d in the version \"%s\" is neither a digit nor a full stop.", 120,
+                      "7.x");
+        benchmark::DoNotOptimize(text);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_snprintf_sameText);
+
+} // namespace
+
+// Runs the repetitions of ours and of the anchor interleaved, so that load
+// from elsewhere on a shared machine falls on both alike.
+int main(int argc, char** argv)
+{
+    std::vector<char*> args(argv, argv + argc);
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    args.insert(args.begin() + 1, interleave);
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,138 @@
+// threads_bench.cpp - the mutex and the interlocked counters beside a bare
+// std::mutex and std::atomic, uncontended and with 2, 4 and 8 threads.
+#include <zededoze/isync.h>
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Shared by the threads of one contended run. Every lock and every counter
+// sits on a cache line of its own, for ours and the anchors alike (our
+// mutex's lock word is on the heap, away from the data, by construction).
+template <class T>
+struct alignas(64) Line {
+    T m_value{};
+};
+struct Shared {
+    Line<IThreadMutex> m_ours;
+    Line<std::mutex> m_std;
+    Line<int> m_nOursValue;
+    Line<int> m_nStdValue;
+    Line<int> m_nCounter;
+    Line<std::atomic<int>> m_nAtomic;
+};
+Shared g_shared;
+
+// The C library takes its mutexes without atomic instructions while the
+// process has a single thread; these variants measure after a thread existed.
+void makeProcessThreaded()
+{
+    std::thread([] {}).join();
+}
+
+void BM_IThreadMutexLockUnlock(benchmark::State& state)
+{
+    IThreadMutex mutex;
+    int value = 0;
+    for (auto _ : state) {
+        mutex.lock();
+        benchmark::DoNotOptimize(++value);
+        mutex.unlock();
+    }
+}
+
+void BM_StdMutexLockUnlock(benchmark::State& state)
+{
+    std::mutex mutex;
+    int value = 0;
+    for (auto _ : state) {
+        mutex.lock();
+        benchmark::DoNotOptimize(++value);
+        mutex.unlock();
+    }
+}
+
+void BM_IInterlockedIncrement(benchmark::State& state)
+{
+    int value = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IInterlockedIncrement(&value));
+}
+
+void BM_StdMutexIncrement(benchmark::State& state)
+{
+    std::mutex mutex;
+    int value = 0;
+    for (auto _ : state) {
+        std::lock_guard<std::mutex> lock(mutex);
+        benchmark::DoNotOptimize(++value);
+    }
+}
+
+void BM_StdAtomicIncrement(benchmark::State& state)
+{
+    std::atomic<int> value{0};
+    for (auto _ : state)
+        benchmark::DoNotOptimize(value.fetch_add(1) + 1);
+}
+
+void BM_IThreadMutexContended(benchmark::State& state)
+{
+    for (auto _ : state) {
+        g_shared.m_ours.m_value.lock();
+        benchmark::DoNotOptimize(++g_shared.m_nOursValue.m_value);
+        g_shared.m_ours.m_value.unlock();
+    }
+}
+
+void BM_StdMutexContended(benchmark::State& state)
+{
+    for (auto _ : state) {
+        std::lock_guard<std::mutex> lock(g_shared.m_std.m_value);
+        benchmark::DoNotOptimize(++g_shared.m_nStdValue.m_value);
+    }
+}
+
+void BM_IInterlockedContended(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IInterlockedIncrement(&g_shared.m_nCounter.m_value));
+}
+
+void BM_StdAtomicContended(benchmark::State& state)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(g_shared.m_nAtomic.m_value.fetch_add(1) + 1);
+}
+
+template <void (*Body)(benchmark::State&)>
+void threadedProcess(benchmark::State& state)
+{
+    makeProcessThreaded();
+    Body(state);
+}
+
+} // namespace
+
+BENCHMARK(BM_IThreadMutexLockUnlock);
+BENCHMARK(BM_StdMutexLockUnlock);
+BENCHMARK(BM_IInterlockedIncrement);
+BENCHMARK(BM_StdMutexIncrement);
+BENCHMARK(BM_StdAtomicIncrement);
+// The same, uncontended, once the process has had a second thread.
+BENCHMARK(threadedProcess<BM_IThreadMutexLockUnlock>)->Name("BM_IThreadMutexLockUnlock/threaded_process");
+BENCHMARK(threadedProcess<BM_StdMutexLockUnlock>)->Name("BM_StdMutexLockUnlock/threaded_process");
+BENCHMARK(threadedProcess<BM_IInterlockedIncrement>)->Name("BM_IInterlockedIncrement/threaded_process");
+BENCHMARK(threadedProcess<BM_StdMutexIncrement>)->Name("BM_StdMutexIncrement/threaded_process");
+BENCHMARK(threadedProcess<BM_StdAtomicIncrement>)->Name("BM_StdAtomicIncrement/threaded_process");
+// Per-iteration wall time of all threads together: the inverse of throughput.
+BENCHMARK(BM_IThreadMutexContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_StdMutexContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_IInterlockedContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+BENCHMARK(BM_StdAtomicContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+
+BENCHMARK_MAIN();

@@ -1,0 +1,205 @@
+// iutildeci.cpp - the decimal utilities over the decimal library.
+#include "iutildeci.h"
+
+#include <new>
+
+template <int N>
+IUtilsDecimal<N>::~IUtilsDecimal()
+{
+}
+
+template <int N>
+IUtilsDecimalImpl<N>::IUtilsDecimalImpl() : m_nRecordSize(static_cast<int>(sizeof(ZvDecimalFixed<N>)))
+{
+}
+
+template <int N>
+IUtilsDecimalImpl<N>::~IUtilsDecimalImpl()
+{
+}
+
+template <int N>
+ZvDecimalFixed<N>* IUtilsDecimalImpl<N>::createDecimal() const
+{
+    return new (std::nothrow) ZvDecimalFixed<N>();
+}
+
+template <int N>
+void IUtilsDecimalImpl<N>::destroyDecimal(ZvDecimalFixed<N>*& value) const
+{
+    delete value;
+    value = nullptr;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::assign(ZvDecimalFixed<N>* target, const ZvDecimalFixed<N>* source) const
+{
+    if (target == nullptr || source == nullptr)
+        return IFAILURE;
+    try {
+        target->assignFrom(*source);
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+int IUtilsDecimalImpl<N>::compare(const ZvDecimalFixed<N>* a, const ZvDecimalFixed<N>* b) const
+{
+    if (a == nullptr)
+        return b == nullptr ? 0 : -1;
+    if (b == nullptr)
+        return 1;
+    return ZvDecimalImpl<N>::compare(*a, *b);
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, const char* text) const
+{
+    if (value == nullptr || text == nullptr)
+        return IFAILURE;
+    try {
+        value->convertFrom(text, static_cast<const char**>(nullptr), '\0', '.');
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, double number) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        value->convertFrom(number);
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::uint64_t number) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        value->convertFrom(number);
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::int64_t number) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        value->convertFrom(number);
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, int number) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        value->convertFrom(number, 0);
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+int IUtilsDecimalImpl<N>::toString(const ZvDecimalFixed<N>* value, char* buffer, int bufferLength,
+                                   IBOOLEAN* flag) const
+{
+    if (value == nullptr || buffer == nullptr)
+        return -1;
+    int first = 0;
+    int second = 0;
+    int scale = value->m_nScale;
+    // A zero prints without fraction digits unless its record keeps the scale.
+    if ((value->m_nFlags & ZvDecimalImpl<N>::FLAG_KEEP_SCALE) == 0 && value->m_integer.isZero() == ZIZOD_TRUE)
+        scale = 0;
+    ZiZodStringConvert<char, N>::toString(buffer, bufferLength, first, second, value->m_integer, scale, '\0', '.',
+                                          -1);
+    *flag = first == 1 ? ITRUE : IFALSE;
+    return second;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::toDouble(const ZvDecimalFixed<N>* value, double* result) const
+{
+    if (value == nullptr || (value->m_nFlags & ZvDecimalImpl<N>::FLAG_NULL) != 0)
+        return IFAILURE;
+    *result = static_cast<double>(value->toDouble());
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::toUnsignedInt64(const ZvDecimalFixed<N>* value, std::uint64_t* result) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        *result = value->toUnsignedInt64();
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::toInt64(const ZvDecimalFixed<N>* value, std::int64_t* result) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        *result = value->toInt64();
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+ISTATUS IUtilsDecimalImpl<N>::toInt32(const ZvDecimalFixed<N>* value, int* result) const
+{
+    if (value == nullptr)
+        return IFAILURE;
+    try {
+        *result = value->toInt32();
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+template <int N>
+int IUtilsDecimalImpl<N>::getFixedNumber() const
+{
+    return 54;
+}
+
+template <int N>
+IBOOLEAN IUtilsDecimalImpl<N>::isNegative(const ZvDecimalFixed<N>* value) const
+{
+    if (value == nullptr)
+        return IFALSE;
+    return value->m_integer.isNegative() == ZIZOD_TRUE ? ITRUE : IFALSE;
+}
+
+template class IUtilsDecimal<2>;
+template class IUtilsDecimal<3>;
+template class IUtilsDecimalImpl<2>;
+template class IUtilsDecimalImpl<3>;

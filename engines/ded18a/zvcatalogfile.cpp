@@ -1,0 +1,547 @@
+// zvcatalogfile.cpp - parsing catalog source into the look-up table.
+#include "ded18a/zvcatalogfile.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <new>
+
+#if defined(__SSE2__)
+#  include <emmintrin.h>
+#endif
+
+namespace {
+
+// Files above this are refused rather than read: no catalog comes near it,
+// and it keeps every pool offset within 32 bits.
+const std::size_t kMaxFileSize = std::size_t(256) << 20;
+
+inline bool isBlank(unsigned char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+inline bool isDigit(unsigned char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// The length of the valid UTF-8 sequence at p (before end), or 0 when the
+// bytes there are not one: overlong forms, surrogates and values above
+// U+10FFFF are invalid.
+std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+{
+    const unsigned char c = p[0];
+    const std::size_t avail = static_cast<std::size_t>(end - p);
+    auto cont = [&](std::size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
+    if (c < 0x80)
+        return 1;
+    if (c >= 0xC2 && c <= 0xDF)
+        return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2))
+            return 0;
+        if (c == 0xE0 && p[1] < 0xA0)
+            return 0; // overlong
+        if (c == 0xED && p[1] >= 0xA0)
+            return 0; // surrogate
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3))
+            return 0;
+        if (c == 0xF0 && p[1] < 0x90)
+            return 0; // overlong
+        if (c == 0xF4 && p[1] >= 0x90)
+            return 0; // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+// Decodes the valid sequence of length n at p into out; returns the units written.
+inline unsigned int decodeUtf8(const unsigned char* p, std::size_t n, char16_t* out)
+{
+    char32_t cp;
+    switch (n) {
+    case 2: cp = (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F); break;
+    case 3: cp = (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F); break;
+    default:
+        cp = (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6)
+            | (p[3] & 0x3F);
+        break;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char16_t>(cp);
+        return 1;
+    }
+    cp -= 0x10000;
+    out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
+    out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+    return 2;
+}
+
+inline std::uint32_t hashNumber(int number, unsigned int shift)
+{
+    return (static_cast<std::uint32_t>(number) * 0x9E3779B1u) >> shift;
+}
+
+// Copies the plain text at the start of [p, end) - ASCII, not NUL, not a
+// backslash and not quote (0 when quoting is off) - widened into out, and
+// returns how many bytes that was. Sixteen bytes at a time where the
+// processor has SSE2 (every x86-64 has): a block may be loaded up to
+// bufferEnd and up to 16 units stored beyond the run, so the pool keeps 16
+// units of slack.
+inline std::size_t widenPlainRun(const unsigned char* p, const unsigned char* end, const unsigned char* bufferEnd,
+                                 unsigned char quote, char16_t* out)
+{
+    const unsigned char* q = p;
+#if defined(__SSE2__)
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const __m128i quotes = _mm_set1_epi8(static_cast<char>(quote));
+    const __m128i zero = _mm_setzero_si128();
+    while (bufferEnd - q >= 16 && q != end) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslashes), _mm_cmpeq_epi8(x, quotes)),
+                                             _mm_cmpeq_epi8(x, zero));
+        // High bytes show in the sign mask of x itself; bytes past the line
+        // end count as special.
+        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(special, x)));
+        const std::size_t left = static_cast<std::size_t>(end - q);
+        if (left < 16)
+            mask |= ~0u << left;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
+        if (mask != 0) {
+            const unsigned int n = static_cast<unsigned int>(__builtin_ctz(mask));
+            return static_cast<std::size_t>(q - p) + n;
+        }
+        q += 16;
+        out += 16;
+    }
+#endif
+    while (q != end && *q < 0x80 && *q != '\\' && *q != quote && *q != 0)
+        *out++ = *q++;
+    return static_cast<std::size_t>(q - p);
+}
+
+} // namespace
+
+// One pass over the source: lines, directives and texts, straight into the
+// pool and the index, checking the encoding on the way.
+class ZvCatalogTable::Parser {
+public:
+    Parser(ZvCatalogTable& table, const unsigned char* data, std::size_t size)
+        : m_table(table), m_pNext(data), m_pEnd(data + size), m_pOut(table.m_pPool.get())
+    {
+    }
+
+    bool run()
+    {
+        while (nextLine()) {
+            if (!parseLine())
+                return false;
+        }
+        return true;
+    }
+
+    int m_nErrorLine = 0;
+    std::string m_sError;
+
+private:
+    // Moves to the next physical line; false at the end of the source.
+    bool nextLine()
+    {
+        if (m_pNext >= m_pEnd)
+            return false;
+        m_pLine = m_pNext;
+        const void* newline = std::memchr(m_pLine, '\n', static_cast<std::size_t>(m_pEnd - m_pLine));
+        m_pLineEnd = newline ? static_cast<const unsigned char*>(newline) : m_pEnd;
+        m_pNext = newline ? m_pLineEnd + 1 : m_pEnd;
+        if (m_pLineEnd > m_pLine && m_pLineEnd[-1] == '\r')
+            --m_pLineEnd;
+        ++m_nLine;
+        return true;
+    }
+
+    bool fail(std::string text)
+    {
+        m_nErrorLine = m_nLine;
+        m_sError = std::move(text);
+        return false;
+    }
+
+    // Reads a decimal number of 1 to INT_MAX at p; false when there is none
+    // or it is out of range.
+    bool readNumber(const unsigned char*& p, int& value)
+    {
+        if (p == m_pLineEnd || !isDigit(*p))
+            return false;
+        long long n = 0;
+        while (p != m_pLineEnd && isDigit(*p)) {
+            n = n * 10 + (*p - '0');
+            if (n > INT_MAX)
+                return false;
+            ++p;
+        }
+        if (n == 0)
+            return false;
+        value = static_cast<int>(n);
+        return true;
+    }
+
+    // Checks that [p, line end) is UTF-8 without NUL bytes.
+    bool checkEncoding(const unsigned char* p)
+    {
+        while (p != m_pLineEnd) {
+            if (*p == 0)
+                return fail("NUL byte in the file");
+            const std::size_t n = utf8SequenceLength(p, m_pLineEnd);
+            if (n == 0)
+                return fail("invalid UTF-8");
+            p += n;
+        }
+        return true;
+    }
+
+    bool restIsBlank(const unsigned char* p) const
+    {
+        while (p != m_pLineEnd && isBlank(*p))
+            ++p;
+        return p == m_pLineEnd;
+    }
+
+    bool parseLine()
+    {
+        const unsigned char* p = m_pLine;
+        if (p != m_pLineEnd && *p == '$')
+            return checkEncoding(p) && parseDirective(p + 1);
+        while (p != m_pLineEnd && isBlank(*p))
+            ++p;
+        if (p == m_pLineEnd)
+            return true; // empty line
+        if (!isDigit(*p))
+            return checkEncoding(p) && fail("expected a message number, a \"$\" line or an empty line");
+        int number = 0;
+        if (!readNumber(p, number))
+            return fail("the message number must be between 1 and 2147483647");
+        if (p == m_pLineEnd)
+            return fail("message " + std::to_string(number) + " has no text (write a blank after the number for an empty text)");
+        if (!isBlank(*p))
+            return fail("expected a blank after the message number");
+        ++p;
+        return parseMessage(number, p);
+    }
+
+    bool parseDirective(const unsigned char* p)
+    {
+        if (p == m_pLineEnd || isBlank(*p))
+            return true; // comment
+        const unsigned char* word = p;
+        while (p != m_pLineEnd && !isBlank(*p))
+            ++p;
+        const std::string name(reinterpret_cast<const char*>(word), static_cast<std::size_t>(p - word));
+        if (name == "set") {
+            while (p != m_pLineEnd && isBlank(*p))
+                ++p;
+            int set = 0;
+            if (!readNumber(p, set))
+                return fail("\"$set\" needs a set number between 1 and 2147483647");
+            if (p != m_pLineEnd && !isBlank(*p))
+                return fail("expected a blank after the set number");
+            return true; // the rest of the line is a comment
+        }
+        if (name == "quote") {
+            while (p != m_pLineEnd && isBlank(*p))
+                ++p;
+            if (p == m_pLineEnd) {
+                m_nQuote = -1;
+                return true;
+            }
+            if (*p >= 0x80 || *p == '\\')
+                return fail("the quote must be one ASCII character other than \"\\\"");
+            m_nQuote = *p;
+            if (!restIsBlank(p + 1))
+                return fail("\"$quote\" takes one character");
+            return true;
+        }
+        return fail("unknown directive \"$" + name + "\"");
+    }
+
+    bool parseMessage(int number, const unsigned char* p)
+    {
+        const int startLine = m_nLine;
+        char16_t* const start = m_pOut;
+        char16_t* out = m_pOut;
+        const bool quoted = m_nQuote >= 0 && p != m_pLineEnd && *p == m_nQuote;
+        if (quoted)
+            ++p;
+        const unsigned char quote = quoted ? static_cast<unsigned char>(m_nQuote) : 0;
+        for (;;) {
+            // The common run: plain ASCII text, widened in one tight loop.
+            const std::size_t run = widenPlainRun(p, m_pLineEnd, m_pEnd, quote, out);
+            out += run;
+            p += run;
+            if (p == m_pLineEnd) {
+                if (quoted)
+                    return fail("the quoted text of message " + std::to_string(number) + " is not closed");
+                break;
+            }
+            const unsigned char c = *p;
+            if (c == 0)
+                return fail("NUL byte in the file");
+            if (c == '\\') {
+                if (p + 1 == m_pLineEnd) {
+                    if (!nextLine())
+                        return fail("the text of message " + std::to_string(number) + " continues past the end of the file");
+                    p = m_pLine;
+                    continue;
+                }
+                const unsigned char e = p[1];
+                char16_t unit;
+                switch (e) {
+                case 'n': unit = u'\n'; break;
+                case 't': unit = u'\t'; break;
+                case 'r': unit = u'\r'; break;
+                case 'v': unit = u'\v'; break;
+                case 'b': unit = u'\b'; break;
+                case 'f': unit = u'\f'; break;
+                case '\\': unit = u'\\'; break;
+                case '"': unit = u'"'; break;
+                default:
+                    if (m_nQuote >= 0 && e == m_nQuote) {
+                        unit = static_cast<char16_t>(e);
+                        break;
+                    }
+                    return fail(std::string("unknown escape \"\\") + (e < 0x80 ? std::string(1, static_cast<char>(e)) : std::string("...")) + "\"");
+                }
+                *out++ = unit;
+                p += 2;
+                continue;
+            }
+            if (quoted && c == quote) {
+                if (!restIsBlank(p + 1))
+                    return fail("text after the closing quote of message " + std::to_string(number));
+                break;
+            }
+            const std::size_t n = utf8SequenceLength(p, m_pLineEnd);
+            if (n == 0)
+                return fail("invalid UTF-8");
+            out += decodeUtf8(p, n, out);
+            p += n;
+        }
+        *out = 0;
+        Entry entry;
+        entry.m_nNumber = number;
+        entry.m_nOffset = static_cast<std::uint32_t>(start - m_table.m_pPool.get());
+        entry.m_nLength = static_cast<std::uint32_t>(out - start);
+        entry.m_nLine = startLine;
+        m_pOut = out + 1;
+        return insert(entry);
+    }
+
+    bool insert(const Entry& entry)
+    {
+        m_table.m_entries.push_back(entry);
+        return true;
+    }
+
+    ZvCatalogTable& m_table;
+    const unsigned char* m_pNext;      // start of the next physical line
+    const unsigned char* const m_pEnd; // end of the source
+    const unsigned char* m_pLine = nullptr;    // current line
+    const unsigned char* m_pLineEnd = nullptr; // its end, before any CR and LF
+    char16_t* m_pOut;                  // next free unit of the pool
+    int m_nLine = 0;                   // number of the current line
+    int m_nQuote = -1;                 // the quote character, or -1 when quoting is off
+};
+
+void ZvCatalogTable::clear()
+{
+    m_pPool.reset();
+    m_entries.clear();
+    m_entries.shrink_to_fit();
+    m_slots.clear();
+    m_slots.shrink_to_fit();
+    m_direct.clear();
+    m_direct.shrink_to_fit();
+    m_nBase = 0;
+    m_nShift = 32;
+}
+
+bool ZvCatalogTable::parse(const char* data, std::size_t size, ZvCatalogError* error)
+{
+    clear();
+    auto reject = [&](int line, std::string text) {
+        clear();
+        if (error) {
+            error->m_nLine = line;
+            error->m_sText = std::move(text);
+        }
+        return false;
+    };
+    if (data == nullptr && size != 0)
+        return reject(0, "no data");
+    if (size > kMaxFileSize)
+        return reject(0, "the file is too large");
+
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const end = p + size;
+    if (size >= 3 && p[0] == 0xEF && p[1] == 0xBB && p[2] == 0xBF)
+        p += 3;
+
+    try {
+        // Every unit of text comes from at least one byte, and each message
+        // (at least two bytes) adds a terminator. Untouched pages of the
+        // pool cost nothing.
+        const std::size_t bytes = static_cast<std::size_t>(end - p);
+        m_pPool.reset(new (std::nothrow) char16_t[bytes + bytes / 2 + 2 + 16]);
+        if (!m_pPool)
+            return reject(0, "out of memory");
+        m_entries.reserve(bytes / 48 + 16);
+        Parser parser(*this, p, bytes);
+        if (!parser.run())
+            return reject(parser.m_nErrorLine, parser.m_sError);
+        ZvCatalogError duplicate;
+        if (!buildIndex(duplicate))
+            return reject(duplicate.m_nLine, duplicate.m_sText);
+    } catch (const std::bad_alloc&) {
+        return reject(0, "out of memory");
+    }
+    return true;
+}
+
+bool ZvCatalogTable::parseFile(const char* path, ZvCatalogError* error, bool* missing)
+{
+    clear();
+    if (missing)
+        *missing = false;
+    auto reject = [&](std::string text) {
+        if (error) {
+            error->m_nLine = 0;
+            error->m_sText = std::move(text);
+        }
+        return false;
+    };
+    std::FILE* file = std::fopen(path, "rb");
+    if (file == nullptr) {
+        const int code = errno;
+        if (missing)
+            *missing = code == ENOENT || code == ENOTDIR;
+        return reject(std::string("cannot open the file: ") + std::strerror(code));
+    }
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> closer(file, &std::fclose);
+    // The size is a hint: the file is read to its end whatever it says.
+    long hint = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        hint = std::ftell(file);
+    std::rewind(file);
+    std::size_t capacity = hint > 0 ? static_cast<std::size_t>(hint) + 1 : 4096;
+    if (capacity > kMaxFileSize + 1)
+        return reject("the file is too large");
+    std::unique_ptr<char[]> buffer(new (std::nothrow) char[capacity]);
+    std::size_t size = 0;
+    for (;;) {
+        if (!buffer)
+            return reject("out of memory");
+        size += std::fread(buffer.get() + size, 1, capacity - size, file);
+        if (size < capacity)
+            break;
+        if (capacity > kMaxFileSize)
+            return reject("the file is too large");
+        std::unique_ptr<char[]> bigger(new (std::nothrow) char[capacity * 2]);
+        if (bigger)
+            std::memcpy(bigger.get(), buffer.get(), size);
+        buffer = std::move(bigger);
+        capacity *= 2;
+    }
+    if (std::ferror(file))
+        return reject(std::string("cannot read the file: ") + std::strerror(errno));
+    return parse(buffer.get(), size, error);
+}
+
+bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
+{
+    if (m_entries.empty())
+        return true;
+    auto duplicate = [&](const Entry& entry, std::uint32_t firstIndex) {
+        error.m_nLine = entry.m_nLine;
+        error.m_sText = "duplicate message number " + std::to_string(entry.m_nNumber) + " (first on line "
+            + std::to_string(m_entries[firstIndex - 1].m_nLine) + ")";
+        return false;
+    };
+    int low = m_entries[0].m_nNumber;
+    int high = low;
+    for (const Entry& entry : m_entries) {
+        low = entry.m_nNumber < low ? entry.m_nNumber : low;
+        high = entry.m_nNumber > high ? entry.m_nNumber : high;
+    }
+    const std::size_t count = m_entries.size();
+    const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
+    if (range <= 4 * count + 64) {
+        // Numbers close together (the usual case): index them directly.
+        m_direct.assign(range, DirectSlot{0, 0, 0});
+        m_nBase = low;
+        for (std::size_t i = 0; i < count; ++i) {
+            const Entry& entry = m_entries[i];
+            DirectSlot& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
+            if (slot.m_nIndex != 0)
+                return duplicate(entry, slot.m_nIndex);
+            slot.m_nIndex = static_cast<std::uint32_t>(i + 1);
+            slot.m_nOffset = entry.m_nOffset;
+            slot.m_nLength = entry.m_nLength;
+        }
+        return true;
+    }
+    std::size_t slotCount = 16;
+    unsigned int shift = 28;
+    while (slotCount < 2 * count) {
+        slotCount *= 2;
+        --shift;
+    }
+    m_slots.assign(slotCount, Slot{0, 0});
+    m_nShift = shift;
+    const std::uint32_t mask = static_cast<std::uint32_t>(slotCount - 1);
+    for (std::size_t n = 0; n < count; ++n) {
+        const Entry& entry = m_entries[n];
+        for (std::uint32_t i = hashNumber(entry.m_nNumber, shift);; i = (i + 1) & mask) {
+            Slot& slot = m_slots[i];
+            if (slot.m_nIndex == 0) {
+                slot.m_nNumber = entry.m_nNumber;
+                slot.m_nIndex = static_cast<std::uint32_t>(n + 1);
+                break;
+            }
+            if (slot.m_nNumber == entry.m_nNumber)
+                return duplicate(entry, slot.m_nIndex);
+        }
+    }
+    return true;
+}
+
+const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
+{
+    if (!m_direct.empty()) {
+        const std::uint32_t offset = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
+        if (offset >= m_direct.size() || m_direct[offset].m_nIndex == 0)
+            return nullptr;
+        const DirectSlot& slot = m_direct[offset];
+        if (length)
+            *length = slot.m_nLength;
+        return m_pPool.get() + slot.m_nOffset;
+    }
+    if (m_slots.empty())
+        return nullptr;
+    const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);
+    for (std::uint32_t i = hashNumber(number, m_nShift);; i = (i + 1) & mask) {
+        const Slot& slot = m_slots[i];
+        if (slot.m_nIndex == 0)
+            return nullptr;
+        if (slot.m_nNumber == number) {
+            const Entry& entry = m_entries[slot.m_nIndex - 1];
+            if (length)
+                *length = entry.m_nLength;
+            return m_pPool.get() + entry.m_nOffset;
+        }
+    }
+}

@@ -1,0 +1,71 @@
+// zvmsgcatalog.h - the text engine's message catalog: one parsed catalog
+// file, read once at open and looked up in constant time.
+//
+//   ZvMsgCatalog* catalog = nullptr;
+//   if (ZvMsgCatalog::open(ZvUString(u"myplugin"), ZvUString(u"plugin.msg"), catalog, locale) == 0) {
+//       ZvUString text;
+//       catalog->getMessage(1001, text);
+//       delete catalog;
+//   }
+//
+// The file read is the first that exists of FOLDER/LANG/catalogName,
+// FOLDER/en/catalogName and FOLDER/catalogName, where LANG is the locale's
+// language code and FOLDER is firstName when it is absolute, else
+// HOME/msg/firstName (HOME: the product home). The first file that exists
+// decides: when it is unreadable or invalid (see zvcatalogfile.h), the
+// catalog does not open and no other language is tried.
+#ifndef ZEDEDOZE_ZVMSGCATALOG_H
+#define ZEDEDOZE_ZVMSGCATALOG_H
+
+#include <zededoze/zvustring.h>
+
+#include "ded18a/zvcatalogfile.h"
+
+#include <string>
+
+class ZvLocale;
+
+class ZvMsgCatalog {
+public:
+    // Status of open and getMessage.
+    enum { OK = 0, NOT_FOUND = 1, INVALID = 2, BAD_ARGUMENT = 3 };
+
+    ~ZvMsgCatalog();
+
+    // 0 and a new catalog in out, owned by the caller; otherwise non-zero
+    // and out untouched. A null locale skips the language folder.
+    static int open(const ZvUString& firstName, const ZvUString& catalogName, ZvMsgCatalog*& out,
+                    const ZvLocale* locale);
+
+    // Opens the catalog file at path itself; error (when not null) tells why not.
+    static int openFile(const char* path, ZvMsgCatalog*& out, ZvCatalogError* error);
+
+    // 0 and the text of number in out; NOT_FOUND and out untouched when the
+    // catalog has no such message. Any number of threads may look up at once.
+    int getMessage(int number, ZvUString& out) const;
+
+    const ZvCatalogTable& table() const { return m_table; }
+
+    // The candidate files of open, in the order tried (for tools and tests).
+    // false when a name cannot be a path (empty, invalid UTF-16, NUL).
+    static bool candidatePaths(const ZvUString& firstName, const ZvUString& catalogName, const ZvLocale* locale,
+                               std::vector<std::string>& paths);
+
+    // Test builds: a hook called on entering (1) and leaving (0) every
+    // getMessage, so tests can observe how many look-ups run at once. Null
+    // (the default) turns it off.
+    typedef void (*LookupHook)(int entering);
+    static void setLookupHook(LookupHook hook);
+
+private:
+    ZvMsgCatalog() {}
+    ZvMsgCatalog(const ZvMsgCatalog&) = delete;
+    ZvMsgCatalog& operator=(const ZvMsgCatalog&) = delete;
+
+    ZvCatalogTable m_table; // the parsed file
+};
+
+// UTF-16 to UTF-8; false for an unpaired surrogate.
+bool zvUtf16ToUtf8(const char16_t* text, std::size_t length, std::string& out);
+
+#endif

@@ -1,0 +1,156 @@
+// tyksync.cpp - time values, the wall clock, and the waiting paths of the
+// mutex and the condition.
+#include "tyk/tyksync.h"
+
+#include <chrono>
+#include <climits>
+#include <limits>
+#include <thread>
+
+#include <errno.h>
+#include <linux/futex.h>
+#include <pthread.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+TYKTimeValue& TYKTimeValue::operator+=(const TYKTimeValue& other)
+{
+    const std::uint64_t usec = (std::uint64_t)m_nUsec + other.m_nUsec;
+    const std::uint64_t sec = (std::uint64_t)m_nSec + other.m_nSec + usec / 1000000u;
+    const std::uint64_t maxSec = std::numeric_limits<std::uint32_t>::max();
+    if (sec > maxSec) {
+        m_nSec = (std::uint32_t)maxSec;
+        m_nUsec = 999999u;
+    } else {
+        m_nSec = (std::uint32_t)sec;
+        m_nUsec = (std::uint32_t)(usec % 1000000u);
+    }
+    return *this;
+}
+
+bool operator<(const TYKTimeValue& a, const TYKTimeValue& b)
+{
+    return a.toMicroseconds() < b.toMicroseconds();
+}
+
+TYKTimeValue TYKOS::getTimeOfDay()
+{
+    const auto sinceEpoch = std::chrono::system_clock::now().time_since_epoch();
+    const auto us = std::chrono::duration_cast<std::chrono::microseconds>(sinceEpoch).count();
+    if (us <= 0)
+        return TYKTimeValue();
+    return TYKTimeValue((std::uint32_t)(us / 1000000), (std::uint32_t)(us % 1000000));
+}
+
+namespace tyk {
+
+#if !(defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)))
+std::uintptr_t currentThreadId()
+{
+    return (std::uintptr_t)pthread_self();
+}
+#endif
+
+bool waitOnWord(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutUs)
+{
+    static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t),
+                  "the kernel waits on the atomic's own word");
+    auto* address = reinterpret_cast<std::uint32_t*>(&word);
+    if (timeoutUs < 0) {
+        syscall(SYS_futex, address, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+        return true;
+    }
+    timespec interval;
+    interval.tv_sec = (time_t)(timeoutUs / 1000000);
+    interval.tv_nsec = (long)(timeoutUs % 1000000) * 1000;
+    if (syscall(SYS_futex, address, FUTEX_WAIT_PRIVATE, expected, &interval, nullptr, 0) == -1)
+        return errno != ETIMEDOUT;
+    return true;
+}
+
+void wakeWord(std::atomic<std::uint32_t>& word, int count)
+{
+    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
+            nullptr, 0);
+}
+
+} // namespace tyk
+
+void TYKThreadMutex::acquireContended()
+{
+    // No spinning: measured here, spinning waiters only slow the holder down
+    // by pulling its cache line away. Once anyone sleeps the word stays
+    // kContended, so the releasing thread knows to wake one.
+    if (m_nState.load(std::memory_order_relaxed) == kContended)
+        tyk::waitOnWord(m_nState, kContended, -1);
+    while (m_nState.exchange(kContended, std::memory_order_acquire) != kFree)
+        tyk::waitOnWord(m_nState, kContended, -1);
+}
+
+TYKSyncStatus TYKCondition::wait(const TYKTimeValue* interval)
+{
+    if (!m_rMutex.isHeldBySelf())
+        return TYK_SYNC_ERROR;
+
+    using Clock = std::chrono::steady_clock;
+    // Far intervals are clamped to about a century, well beyond any real wait.
+    const std::int64_t maxUs = (std::int64_t)100 * 365 * 24 * 3600 * 1000000;
+    std::int64_t timeoutUs = -1;
+    if (interval) {
+        const std::uint64_t us = interval->toMicroseconds();
+        timeoutUs = us > (std::uint64_t)maxUs ? maxUs : (std::int64_t)us;
+    }
+    const Clock::time_point deadline = Clock::now() + std::chrono::microseconds(timeoutUs < 0 ? 0 : timeoutUs);
+
+    // The sequence is read under the mutex: a signal sent after the mutex is
+    // released changes it, and the kernel then refuses to put us to sleep.
+    // Waiters are counted before the sequence is read and signals bump the
+    // sequence before reading the count (both sequentially consistent), so a
+    // signal that sees no waiter has changed the sequence this wait reads.
+    m_nWaiters.fetch_add(1);
+    const std::uint32_t sequence = m_nSequence.load();
+    m_rMutex.release();
+
+    TYKSyncStatus status = TYK_SYNC_SUCCESS;
+    for (;;) {
+        std::int64_t leftUs = -1;
+        if (timeoutUs >= 0) {
+            leftUs = std::chrono::duration_cast<std::chrono::microseconds>(deadline - Clock::now()).count();
+            if (leftUs <= 0) {
+                status = TYK_SYNC_TIMEOUT;
+                break;
+            }
+        }
+        const int savedErrno = errno;
+        errno = 0;
+        const bool woken = tyk::waitOnWord(m_nSequence, sequence, leftUs);
+        const bool interrupted = errno == EINTR;
+        errno = savedErrno;
+        if (!woken) {
+            status = TYK_SYNC_TIMEOUT;
+            break;
+        }
+        // A signal handler interrupting the sleep is not a wake-up.
+        if (!interrupted || m_nSequence.load(std::memory_order_relaxed) != sequence)
+            break;
+    }
+
+    m_nWaiters.fetch_sub(1);
+    m_rMutex.acquire();
+    return status;
+}
+
+void TYKCondition::signal()
+{
+    m_nSequence.fetch_add(1);
+    if (m_nWaiters.load() != 0)
+        tyk::wakeWord(m_nSequence, 1);
+}
+
+void TYKCondition::broadcast()
+{
+    m_nSequence.fetch_add(1);
+    if (m_nWaiters.load() != 0)
+        tyk::wakeWord(m_nSequence, INT_MAX);
+}

@@ -1,0 +1,167 @@
+// tyksync.h - the threading library's statuses, time values, mutex and condition.
+//
+// TYKThreadMutex is error-checking: a relock by its owner or an unlock by a
+// thread that does not hold it is refused with TYK_SYNC_ERROR instead of
+// deadlocking. Its uncontended paths are inline (one atomic exchange each
+// way, plain stores while the process has a single thread, as the C
+// library's own mutexes do); waiting sleeps on the lock word.
+#ifndef ZEDEDOZE_TYK_TYKSYNC_H
+#define ZEDEDOZE_TYK_TYKSYNC_H
+
+#include <atomic>
+#include <cstdint>
+
+#if __has_include(<sys/single_threaded.h>)
+#include <sys/single_threaded.h>
+#define TYK_SINGLE_THREADED() (__libc_single_threaded != 0)
+#else
+#define TYK_SINGLE_THREADED() false
+#endif
+
+enum TYKSyncStatus {
+    TYK_SYNC_SUCCESS = 0,
+    TYK_SYNC_BUSY = 1,    // tryacquire: another thread holds the mutex
+    TYK_SYNC_TIMEOUT = 2, // a timed wait ended without a signal
+    TYK_SYNC_ERROR = 3    // misuse: relock by the owner, release by a non-owner, ...
+};
+
+// Whole seconds and microseconds. Used both as an interval and as a point on
+// the getTimeOfDay clock, depending on the operation.
+class TYKTimeValue {
+public:
+    TYKTimeValue() : m_nSec(0), m_nUsec(0) {}
+    TYKTimeValue(std::uint32_t sec, std::uint32_t usec) : m_nSec(sec), m_nUsec(usec) {}
+
+    std::uint32_t sec() const { return m_nSec; }
+    std::uint32_t usec() const { return m_nUsec; }
+
+    // Normalises the microseconds into seconds; a sum beyond the range of
+    // the seconds saturates, so a far deadline never wraps into the past.
+    TYKTimeValue& operator+=(const TYKTimeValue& other);
+
+    // Total microseconds, normalised.
+    std::uint64_t toMicroseconds() const
+    {
+        return (std::uint64_t)m_nSec * 1000000u + m_nUsec;
+    }
+
+private:
+    std::uint32_t m_nSec;  // whole seconds
+    std::uint32_t m_nUsec; // microseconds, may exceed a million until normalised
+};
+
+bool operator<(const TYKTimeValue& a, const TYKTimeValue& b);
+
+class TYKOS {
+public:
+    // The wall clock, seconds and microseconds since 1970-01-01 UTC.
+    static TYKTimeValue getTimeOfDay();
+};
+
+namespace tyk {
+
+// Identity of the calling thread for the mutex's owner check: unique among
+// live threads, never 0. The thread pointer costs one instruction.
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
+inline std::uintptr_t currentThreadId()
+{
+    return (std::uintptr_t)__builtin_thread_pointer();
+}
+#else
+std::uintptr_t currentThreadId();
+#endif
+
+// Sleeps while *word == expected, up to timeoutUs microseconds (a negative
+// value waits without limit). Returns false only when the time ran out.
+bool waitOnWord(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutUs);
+void wakeWord(std::atomic<std::uint32_t>& word, int count);
+
+} // namespace tyk
+
+class TYKThreadMutex {
+public:
+    TYKThreadMutex() = default;
+    TYKThreadMutex(const TYKThreadMutex&) = delete;
+    TYKThreadMutex& operator=(const TYKThreadMutex&) = delete;
+
+    TYKSyncStatus acquire()
+    {
+        const std::uintptr_t self = tyk::currentThreadId();
+        // Only this thread ever stores its own id, so a relaxed read is exact.
+        if (m_nOwner.load(std::memory_order_relaxed) == self)
+            return TYK_SYNC_ERROR;
+        // No other thread can race while the process has one; creating the
+        // second thread orders everything done before it.
+        if (TYK_SINGLE_THREADED() && m_nState.load(std::memory_order_relaxed) == kFree) {
+            m_nState.store(kLocked, std::memory_order_relaxed);
+        } else {
+            std::uint32_t expected = kFree;
+            if (!m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
+                                                  std::memory_order_relaxed))
+                acquireContended();
+        }
+        m_nOwner.store(self, std::memory_order_relaxed);
+        return TYK_SYNC_SUCCESS;
+    }
+
+    TYKSyncStatus tryacquire()
+    {
+        const std::uintptr_t self = tyk::currentThreadId();
+        if (m_nOwner.load(std::memory_order_relaxed) == self)
+            return TYK_SYNC_ERROR;
+        std::uint32_t expected = kFree;
+        if (!m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
+                                              std::memory_order_relaxed))
+            return TYK_SYNC_BUSY;
+        m_nOwner.store(self, std::memory_order_relaxed);
+        return TYK_SYNC_SUCCESS;
+    }
+
+    TYKSyncStatus release()
+    {
+        if (m_nOwner.load(std::memory_order_relaxed) != tyk::currentThreadId())
+            return TYK_SYNC_ERROR;
+        m_nOwner.store(0, std::memory_order_relaxed);
+        if (TYK_SINGLE_THREADED())
+            m_nState.store(kFree, std::memory_order_relaxed); // nobody can be asleep on it
+        else if (m_nState.exchange(kFree, std::memory_order_release) == kContended)
+            tyk::wakeWord(m_nState, 1);
+        return TYK_SYNC_SUCCESS;
+    }
+
+    bool isHeldBySelf() const
+    {
+        return m_nOwner.load(std::memory_order_relaxed) == tyk::currentThreadId();
+    }
+
+private:
+    enum : std::uint32_t { kFree = 0, kLocked = 1, kContended = 2 };
+
+    void acquireContended();
+
+    std::atomic<std::uint32_t> m_nState{kFree}; // kFree, kLocked or kContended (sleepers may wait)
+    std::atomic<std::uintptr_t> m_nOwner{0};    // currentThreadId() of the holder, 0 when free
+};
+
+// A condition bound to one TYKThreadMutex, which the waiter must hold.
+// Waits may end without a signal, as with POSIX conditions.
+class TYKCondition {
+public:
+    explicit TYKCondition(TYKThreadMutex& mutex) : m_rMutex(mutex) {}
+    TYKCondition(const TYKCondition&) = delete;
+    TYKCondition& operator=(const TYKCondition&) = delete;
+
+    // interval null: waits without limit. Otherwise waits at most that long
+    // and gives TYK_SYNC_TIMEOUT when it passed without a signal. A caller
+    // that does not hold the mutex gets TYK_SYNC_ERROR at once.
+    TYKSyncStatus wait(const TYKTimeValue* interval = nullptr);
+    void signal();
+    void broadcast();
+
+private:
+    TYKThreadMutex& m_rMutex;                // the mutex waiters hold
+    std::atomic<std::uint32_t> m_nSequence{0}; // bumped by every signal and broadcast
+    std::atomic<std::uint32_t> m_nWaiters{0};  // threads inside wait, so idle signals skip the kernel
+};
+
+#endif

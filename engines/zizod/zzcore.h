@@ -1,0 +1,128 @@
+// zzcore.h - the decimal engine's working forms: magnitudes in native
+// integers, powers of ten, and the text reader and writer both precisions
+// share.
+//
+// A decimal's integer is loaded once into a 64-bit (N = 2) or 128-bit
+// (N = 3) native integer; all arithmetic happens there and the words are
+// stored back at the end. The public header stays free of __int128.
+#ifndef ZEDEDOZE_ZIZOD_ZZCORE_H
+#define ZEDEDOZE_ZIZOD_ZZCORE_H
+
+#include <zededoze/zvdecimal.h>
+
+#include <cstdint>
+
+namespace zizod {
+
+typedef unsigned __int128 u128;
+typedef __int128 i128;
+
+template <int N> struct Traits;
+
+template <> struct Traits<2> {
+    typedef std::uint64_t Mag; // magnitude of any 64-bit two's-complement value
+    typedef std::int64_t Signed;
+    enum { PRECISION = 18 };
+};
+
+template <> struct Traits<3> {
+    typedef u128 Mag; // magnitude of any 96-bit two's-complement value
+    typedef i128 Signed;
+    enum { PRECISION = 28 };
+};
+
+// 10^0 .. 10^19 and 10^0 .. 10^38.
+extern const std::uint64_t kPow10u64[20];
+extern const u128 kPow10u128[39];
+
+inline u128 pow10u128(int n) { return kPow10u128[n]; }
+
+template <int N> inline typename Traits<N>::Mag pow10Mag(int n);
+template <> inline std::uint64_t pow10Mag<2>(int n) { return kPow10u64[n]; }
+template <> inline u128 pow10Mag<3>(int n) { return kPow10u128[n]; }
+
+// The integer's words as a native signed value (sign-extended for N = 3).
+inline std::int64_t loadSigned(const ZvIntegerImpl<2>& integer)
+{
+    return static_cast<std::int64_t>(static_cast<std::uint64_t>(integer.m_nWords[0]) |
+                                     static_cast<std::uint64_t>(integer.m_nWords[1]) << 32);
+}
+
+inline i128 loadSigned(const ZvIntegerImpl<3>& integer)
+{
+    const std::uint64_t top = static_cast<std::uint64_t>(
+        static_cast<std::int64_t>(static_cast<std::int32_t>(integer.m_nWords[2])));
+    const u128 bits = static_cast<u128>(top) << 64 |
+                      static_cast<u128>(integer.m_nWords[1]) << 32 | integer.m_nWords[0];
+    return static_cast<i128>(bits);
+}
+
+inline void storeSigned(ZvIntegerImpl<2>& integer, std::int64_t value)
+{
+    const std::uint64_t bits = static_cast<std::uint64_t>(value);
+    integer.m_nWords[0] = static_cast<unsigned int>(bits);
+    integer.m_nWords[1] = static_cast<unsigned int>(bits >> 32);
+}
+
+inline void storeSigned(ZvIntegerImpl<3>& integer, i128 value)
+{
+    const u128 bits = static_cast<u128>(value);
+    integer.m_nWords[0] = static_cast<unsigned int>(bits);
+    integer.m_nWords[1] = static_cast<unsigned int>(bits >> 32);
+    integer.m_nWords[2] = static_cast<unsigned int>(bits >> 64);
+}
+
+// Sign and magnitude of an integer; the magnitude of the most negative
+// value is representable because Mag is unsigned.
+template <int N>
+inline typename Traits<N>::Mag loadMagnitude(const ZvIntegerImpl<N>& integer, bool& negative)
+{
+    typedef typename Traits<N>::Mag Mag;
+    const typename Traits<N>::Signed value = loadSigned(integer);
+    negative = value < 0;
+    const Mag bits = static_cast<Mag>(value);
+    return negative ? static_cast<Mag>(0) - bits : bits;
+}
+
+template <int N>
+inline void storeMagnitude(ZvIntegerImpl<N>& integer, typename Traits<N>::Mag magnitude, bool negative)
+{
+    typedef typename Traits<N>::Mag Mag;
+    typedef typename Traits<N>::Signed Signed;
+    storeSigned(integer, static_cast<Signed>(negative ? static_cast<Mag>(0) - magnitude : magnitude));
+}
+
+// A number read from text: magnitude below 10^PRECISION, scale 0 to PRECISION.
+template <int N>
+struct Number {
+    typename Traits<N>::Mag magnitude; // the digits as an integer
+    bool negative;                     // never set for a zero magnitude
+    int scale;                         // fraction digits
+};
+
+enum ParseResult { PARSE_OK, PARSE_NOT_A_NUMBER, PARSE_OVERFLOW };
+
+// Reads the decimal text syntax from text (zero-terminated). On PARSE_OK,
+// *numberEnd is just after the number and *textEnd after the trailing
+// blanks; out is written only on PARSE_OK.
+template <int N>
+ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& out,
+                  const char** numberEnd, const char** textEnd);
+
+// The default form (no group separator, exactly scale fraction digits)
+// handles scales 0 to kPlainMaxScale; its longest text is a sign, 39 digits
+// and a point, so kPlainRoom bytes always hold it with its terminator.
+enum { kPlainMaxScale = 38, kPlainRoom = 48 };
+
+// Length of the default text of magnitude / 10^scale, without terminator.
+template <int N>
+int plainLength(typename Traits<N>::Mag magnitude, bool negative, int scale);
+
+// Writes that text and its terminator into out, which has room for
+// plainLength() + 1 characters; returns the length.
+template <int N>
+int formatPlain(char* out, typename Traits<N>::Mag magnitude, bool negative, int scale, char decimalPoint);
+
+} // namespace zizod
+
+#endif

@@ -1,0 +1,12 @@
+# The reference host dererido.dll: a plain shared object under the exact file
+# name the reporter asks for, put and installed beside libzededoze.so so that
+# the library's RUNPATH $ORIGIN finds it.
+add_library(dererido MODULE ${ZDZ_HOST_SOURCES})
+target_include_directories(dererido PRIVATE ${PROJECT_SOURCE_DIR}/include)
+target_link_libraries(dererido PRIVATE zdz_warnings)
+set_target_properties(dererido PROPERTIES
+  PREFIX "" OUTPUT_NAME "dererido" SUFFIX ".dll"
+  CXX_VISIBILITY_PRESET hidden
+  LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:zededoze>)
+add_dependencies(zededoze dererido)
+install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})

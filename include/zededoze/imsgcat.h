@@ -1,0 +1,72 @@
+// imsgcat.h - numbered messages in the product's language.
+//
+// A message catalog gives the text of a numbered message. Kit code opens one
+// through the utilities singleton and reads messages by number; each catalog
+// also carries a message prefix, an upper-case tag formed from the catalog
+// name ("PLUGIN" for "plugin.msg") that kit code may replace:
+//
+//   IMsgCatalog* catalog = utils->createMsgCatalog(u"myplugin", u"plugin.msg");
+//   IUString text;
+//   if (catalog && catalog->getMsg(1001, text) == ISUCCESS)
+//       show(catalog->getMsgPrefix(), text);
+//   utils->destroyMsgCatalog(catalog);
+//
+// Catalog files are UTF-8 in the gencat source syntax; the file read is
+// FOLDER/LANG/NAME, else FOLDER/en/NAME, else FOLDER/NAME, with LANG the
+// language of the global locale and FOLDER the first name when absolute,
+// else HOME/msg/FIRSTNAME. Look-ups of all catalogs in the process run one
+// at a time under one process-wide lock; any thread may call getMsg.
+#ifndef ZEDEDOZE_IMSGCAT_H
+#define ZEDEDOZE_IMSGCAT_H
+
+#include "iframe.h"
+#include "iustring.h"
+
+class ZvMsgCatalog;
+
+class ZEDEDOZE_EXPORT IMsgCatalog {
+public:
+    // The text of message number alone (no prefix, no number) into text:
+    // ISUCCESS. A number the catalog lacks is reported to the host as
+    // message 37009 and gives IFAILURE with text untouched.
+    virtual ISTATUS getMsg(int number, IUString& text) const = 0;
+    // Replaces the prefix. An empty prefix is refused: IFAILURE, nothing
+    // reported, the old prefix kept.
+    virtual ISTATUS setMsgPrefix(const IUString& prefix) = 0;
+    // A copy of the prefix.
+    virtual IUString getMsgPrefix() const = 0;
+    virtual ~IMsgCatalog();
+
+protected:
+    IMsgCatalog() {}
+};
+
+class ZEDEDOZE_EXPORT IMsgCatalogImpl : public IMsgCatalog {
+public:
+    // A closed catalog with an empty prefix; init opens it.
+    IMsgCatalogImpl();
+
+    ISTATUS getMsg(int number, IUString& text) const override;
+    ISTATUS setMsgPrefix(const IUString& prefix) override;
+    IUString getMsgPrefix() const override;
+    // Closes the catalog.
+    ~IMsgCatalogImpl() override;
+
+    // Opens catalogName in the folder firstName under the global locale and
+    // sets the prefix to the upper-cased text of catalogName before its
+    // first "." (left empty when that text is empty). IFAILURE, nothing
+    // reported and the catalog still closed when no valid file is found. A
+    // catalog opens once: a second init is refused with IFAILURE.
+    virtual ISTATUS init(const IUString& firstName, const IUString& catalogName);
+
+private:
+    IMsgCatalogImpl(const IMsgCatalogImpl&);
+    IMsgCatalogImpl& operator=(const IMsgCatalogImpl&);
+
+    ISTATUS threadSafeGetMsg(int number, IUString& text) const;
+
+    ZvMsgCatalog* m_pCatalog; // the open engine catalog, owned; null until init succeeds
+    IUString m_sMsgPrefix;    // the message prefix; empty until init sets it
+};
+
+#endif

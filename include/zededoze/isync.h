@@ -1,0 +1,69 @@
+// isync.h - a mutex, a sleep call and counters changed under a lock.
+//
+// IThreadMutex is an error-checking mutex: a thread that locks a mutex it
+// already holds, or unlocks one it does not hold, gets IMUTEX_ERROR back
+// instead of a deadlock. Statuses are those of the threading library,
+// passed through unchanged.
+//
+//   IThreadMutex mutex;
+//   if (mutex.lock() == IThreadMutex::IMUTEX_SUCCESS) {
+//       ++shared;
+//       mutex.unlock();
+//   }
+//   int next = IInterlockedIncrement(&counter); // the value after the change
+//   ISleep(250, IMILLISECONDS);
+#ifndef ZEDEDOZE_ISYNC_H
+#define ZEDEDOZE_ISYNC_H
+
+#include "iframe.h"
+
+class TYKThreadMutex;
+class ICondition;
+
+class ZEDEDOZE_EXPORT IThreadMutex {
+public:
+    enum EThreadMutexStatus {
+        IMUTEX_SUCCESS = 0, // done
+        IMUTEX_BUSY = 1,    // tryLock: another thread holds the mutex
+        IMUTEX_TIMEOUT = 2, // not produced by the mutex itself
+        IMUTEX_ERROR = 3    // misuse: relock by the holder, unlock by a non-holder
+    };
+
+    // Creates the mutex, unlocked. A failed creation is asserted (unit
+    // isync); such an object must not be used.
+    IThreadMutex();
+    ~IThreadMutex();
+    IThreadMutex(const IThreadMutex&) = delete;
+    IThreadMutex& operator=(const IThreadMutex&) = delete;
+
+    // Waits until the mutex is free and takes it. IMUTEX_ERROR, at once, when
+    // the calling thread holds it already.
+    EThreadMutexStatus lock();
+    // Takes the mutex if it is free: IMUTEX_BUSY when another thread holds
+    // it, IMUTEX_ERROR when the calling thread does.
+    EThreadMutexStatus tryLock();
+    // Releases the mutex: IMUTEX_ERROR, changing nothing, when the calling
+    // thread does not hold it.
+    EThreadMutexStatus unlock();
+
+private:
+    friend class ICondition;
+    TYKThreadMutex* m_pMutex; // owned; null only when creation failed
+};
+
+// Unit of ISleep.
+enum EGranularity { IMILLISECONDS = 0, ISECONDS = 1 };
+
+// Suspends the calling thread for count milliseconds (IMILLISECONDS) or
+// seconds (ISECONDS and any other unit value), the whole time even when a
+// signal interrupts it. A count of 0 or less returns at once. count × 1000
+// must fit an unsigned 32-bit number.
+ZEDEDOZE_EXPORT void ISleep(int count, EGranularity unit);
+
+// Add 1 to (subtract 1 from) *value and return the new value, with 32-bit
+// wrap-around. One process-wide lock serialises every call of both on every
+// counter; plain reads and writes of the same integer are not guarded.
+ZEDEDOZE_EXPORT int IInterlockedIncrement(int* value);
+ZEDEDOZE_EXPORT int IInterlockedDecrement(int* value);
+
+#endif

@@ -1,0 +1,131 @@
+// ithreadmgr.h - starting threads, and naming them.
+//
+// An IThreadManager starts threads and controls them; an IThreadHandle names
+// one. Results come from the threading library unchanged: ISUCCESS or
+// IFAILURE, ITRUE or IFALSE.
+//
+// Suspension and cancellation are cooperative. suspendThread and
+// cancelThread only mark a thread; the thread itself calls testSuspend (and
+// parks there until resumeThread) and testCancel (and ends when it says so)
+// at points where stopping is safe:
+//
+//   void* work(void* arg) {
+//       Job* job = static_cast<Job*>(arg);
+//       IThreadHandle self = job->manager->getThreadSelf();
+//       while (job->more()) {
+//           job->manager->testSuspend(self);          // parks while suspended
+//           if (job->manager->testCancel(self)) break;
+//           job->step();
+//       }
+//       return job->result();
+//   }
+//
+//   IThreadManager manager;
+//   IThreadHandle worker;
+//   if (manager.spawn(&work, worker, &job, IFALSE) == ISUCCESS) {
+//       void* result = 0;
+//       manager.join(worker, &result);
+//   }
+#ifndef ZEDEDOZE_ITHREADMGR_H
+#define ZEDEDOZE_ITHREADMGR_H
+
+#include "iframe.h"
+#include "tykhandle.h"
+
+class TYKThreadManager;
+
+// Names one thread: a process-unique thread number and the number of the
+// manager that started it (see tykhandle.h). Copies own records of their own.
+class ZEDEDOZE_EXPORT IThreadHandle {
+public:
+    // A handle naming no thread: both words zero. A failed creation of the
+    // record is asserted (unit ithreadmgr); such a handle must not be used.
+    IThreadHandle();
+    IThreadHandle(const IThreadHandle& other);
+    ~IThreadHandle();
+    IThreadHandle& operator=(const IThreadHandle&) = delete;
+
+    // The two words, for comparing or logging handles.
+    const TYKThreadHandle& getTYKHandle() const { return *m_pHandle; }
+
+private:
+    friend class IThreadManager;
+    TYKThreadHandle* m_pHandle; // owned record
+};
+
+class ZEDEDOZE_EXPORT IThreadManager {
+public:
+    // A failed creation is asserted (unit ithreadmgr); such a manager must
+    // not be used.
+    IThreadManager();
+    // Threads started suspended whose entry never ran are discarded; threads
+    // parked in testSuspend are marked cancelled and let go (nobody could
+    // resume them afterwards). Then, when getWaitOnExit() is ITRUE (the
+    // default), waits for every remaining thread to end, and those threads
+    // may go on calling the manager until they do; when it is IFALSE, returns
+    // at once, the running threads end on their own and must not call the
+    // manager any more.
+    ~IThreadManager();
+    IThreadManager(const IThreadManager&) = delete;
+    IThreadManager& operator=(const IThreadManager&) = delete;
+
+    // Starts a thread running entry(arg). With suspended not IFALSE the thread
+    // is created suspended: entry runs only after resumeThread (or
+    // cancelThread with resume). Writes the new thread's identity into
+    // handle; on IFAILURE the handle is left alone. handle must not be used by
+    // other threads while spawn fills it.
+    ISTATUS spawn(void* (*entry)(void*), IThreadHandle& handle, void* arg, IBOOLEAN suspended);
+
+    // Waits until every thread of this manager has ended (ISUCCESS), for at
+    // most seconds + microseconds from now (IFAILURE when they pass first;
+    // 0, 0 only looks). With reap not IFALSE, the ended threads are then
+    // joined and forgotten, their results dropped.
+    ISTATUS waitAll(unsigned int seconds, unsigned int microseconds, IBOOLEAN reap);
+
+    // Waits for the thread to end and forgets it. Its entry's result is stored
+    // through result; a null result pointer drops it. IFAILURE, touching
+    // nothing, for a thread not of this manager, one already joined or being
+    // joined, and the calling thread itself. A thread created suspended must
+    // be resumed first, or join waits for ever.
+    ISTATUS join(const IThreadHandle& handle, void** result);
+
+    // Marks a live thread of this manager suspended; it parks at its next
+    // testSuspend. IFAILURE for a thread not of this manager or ended.
+    ISTATUS suspendThread(const IThreadHandle& handle);
+    // ITRUE when the thread is marked suspended. When the calling thread asks
+    // about itself, it first parks until resumed, then gives ITRUE. IFALSE for
+    // a thread never suspended, resumed since, or not of this manager.
+    IBOOLEAN testSuspend(const IThreadHandle& handle);
+    // Clears the suspension mark and lets the thread go on (or start, for one
+    // created suspended). ISUCCESS also when it was not suspended; IFAILURE
+    // for a thread not of this manager or ended.
+    ISTATUS resumeThread(const IThreadHandle& handle);
+    // ITRUE when the thread is live, of this manager, and not marked
+    // suspended (so a thread never suspended gives ITRUE).
+    IBOOLEAN testResume(const IThreadHandle& handle);
+    // Marks the thread cancelled; it ends itself when its testCancel says so.
+    // With resume not IFALSE a suspension is cleared too, so the thread can
+    // reach its next testCancel. IFAILURE for a thread not of this manager or
+    // ended.
+    ISTATUS cancelThread(const IThreadHandle& handle, IBOOLEAN resume);
+    // ITRUE once cancelThread marked the thread (until it is joined).
+    IBOOLEAN testCancel(const IThreadHandle& handle);
+    // ITRUE while the thread, started by this manager, has not ended.
+    IBOOLEAN isManageThread(const IThreadHandle& handle);
+    // Threads of this manager that have not ended, those created suspended
+    // and not yet started included.
+    unsigned int getNumActiveThreads() const;
+
+    // A handle naming the calling thread, with a record of its own. For a
+    // thread no manager started, the manager word is 0.
+    IThreadHandle getThreadSelf();
+
+    // Whether destruction waits for the running threads (see the destructor).
+    void setWaitOnExit(IBOOLEAN wait);
+    IBOOLEAN getWaitOnExit();
+
+private:
+    TYKThreadManager* m_pManager; // owned; null only when creation failed
+};
+
+#endif

@@ -1,0 +1,167 @@
+// zvcatalogfile_test.cpp - parsing catalog source and finding messages.
+#include "ded18a/zvcatalogfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Messages = std::vector<std::pair<int, std::u16string>>;
+
+Messages parsed(const std::string& source, ZvCatalogError* error = nullptr)
+{
+    ZvCatalogTable table;
+    ZvCatalogError ignored;
+    if (!table.parse(source.data(), source.size(), error ? error : &ignored))
+        return {{-1, u"(invalid)"}};
+    Messages messages;
+    for (const ZvCatalogTable::Entry& entry : table.entries())
+        messages.emplace_back(entry.m_nNumber, std::u16string(table.textOf(entry), entry.m_nLength));
+    return messages;
+}
+
+struct ValidCase {
+    const char* name;
+    std::string source;
+    Messages expected;
+};
+
+TEST(CatalogFile, ValidSources)
+{
+    const ValidCase cases[] = {
+        {"plain lines, comments, sets, empty lines",
+         "$ comment\n$\n$set 1 the first set\n\n1 One\n  \n2\tTwo words\n$set 2\n30 Three\n",
+         {{1, u"One"}, {2, u"Two words"}, {30, u"Three"}}},
+        {"one separator only; the rest is text", "1  lead\n2 trail  \n", {{1, u" lead"}, {2, u"trail  "}}},
+        {"an empty text after the blank", "5 \n", {{5, u""}}},
+        {"blanks before the number", "   7 seven\n", {{7, u"seven"}}},
+        {"last line without a newline", "1 a\n2 b", {{1, u"a"}, {2, u"b"}}},
+        {"CRLF line ends", "$set 1\r\n1 a\r\n2 b\r\n", {{1, u"a"}, {2, u"b"}}},
+        {"byte-order mark", "\xEF\xBB\xBF" "1 a\n", {{1, u"a"}}},
+        {"escapes", "1 a\\nb\\tc\\\\d\\\"e\\rf\\vg\\bh\\fi\n", {{1, u"a\nb\tc\\d\"e\rf\vg\bh\fi"}}},
+        {"quoted text keeps its blanks", "$quote \"\n37014 \"Error: \"\n", {{37014, u"Error: "}}},
+        {"quote escaped inside quotes, blanks after the closing one",
+         "$quote '\n1 'it\\'s'  \n2 not 'quoted'\n", {{1, u"it's"}, {2, u"not 'quoted'"}}},
+        {"quoting turned off again", "$quote \"\n$quote\n1 \"raw\"\n", {{1, u"\"raw\""}}},
+        {"continuation lines", "1 first \\\nsecond\\\n third\n2 x\n", {{1, u"first second third"}, {2, u"x"}}},
+        {"continuation inside quotes, with CRLF", "$quote \"\r\n1 \"a \\\r\nb \"\r\n", {{1, u"a b "}}},
+        {"escaped backslash at the end is no continuation", "1 a\\\\\n2 b\n", {{1, u"a\\"}, {2, u"b"}}},
+        {"UTF-8 of every length", "1 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n", {{1, u"\u00E9\u20AC\U0001F600"}}},
+        {"largest number", "2147483647 max\n", {{2147483647, u"max"}}},
+        {"no messages at all", "$ only a comment\n", {}},
+    };
+    for (const ValidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZvCatalogError error;
+        EXPECT_EQ(parsed(c.source, &error), c.expected) << "line " << error.m_nLine << ": " << error.m_sText;
+    }
+}
+
+struct InvalidCase {
+    const char* name;
+    std::string source;
+    int line;          // expected line of the fault
+    const char* words; // expected in the error text
+};
+
+TEST(CatalogFile, InvalidSourcesDoNotParseAndNameTheLine)
+{
+    const InvalidCase cases[] = {
+        {"overlong UTF-8", "1 a\n2 \xC0\x80\n", 2, "UTF-8"},
+        {"UTF-8 surrogate", "1 \xED\xA0\x80\n", 1, "UTF-8"},
+        {"UTF-8 beyond U+10FFFF", "1 \xF4\x90\x80\x80\n", 1, "UTF-8"},
+        {"cut-off UTF-8 at the end", "1 \xE2\x82", 1, "UTF-8"},
+        {"invalid UTF-8 in a comment", "$ \xFF\n1 a\n", 1, "UTF-8"},
+        {"NUL byte", std::string("1 a\n2 b\0c\n", 10), 2, "NUL"},
+        {"duplicate number across sets", "$set 1\n5 a\n$set 2\n5 b\n", 4, "first on line 2"},
+        {"unknown directive", "$delset 1\n", 1, "$delset"},
+        {"directive glued to text", "$settings\n", 1, "$settings"},
+        {"$set without a number", "$set\n", 1, "set number"},
+        {"$quote with two characters", "$quote ab\n", 1, "one character"},
+        {"a number without text", "1 a\n2\n", 2, "no text"},
+        {"number zero", "0 zero\n", 1, "between 1 and"},
+        {"number too large", "2147483648 big\n", 1, "between 1 and"},
+        {"huge digit run", "1" + std::string(400, '9') + " x\n", 1, "between 1 and"},
+        {"letters after the number", "12x text\n", 1, "blank after"},
+        {"text where a number belongs", "hello\n", 1, "message number"},
+        {"unknown escape", "1 a\\qb\n", 1, "\\q"},
+        {"unclosed quote", "$quote \"\n1 \"open\n", 2, "not closed"},
+        {"text after the closing quote", "$quote \"\n1 \"a\" b\n", 2, "after the closing quote"},
+        {"continuation past the end", "1 a\\\n", 1, "end of the file"},
+        {"continuation past the end, no newline", "1 a\\", 1, "end of the file"},
+    };
+    for (const InvalidCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ZvCatalogTable table;
+        ZvCatalogError error;
+        EXPECT_FALSE(table.parse(c.source.data(), c.source.size(), &error));
+        EXPECT_EQ(error.m_nLine, c.line);
+        EXPECT_NE(error.m_sText.find(c.words), std::string::npos) << error.m_sText;
+        EXPECT_TRUE(table.entries().empty());
+        EXPECT_EQ(table.find(1, nullptr), nullptr);
+    }
+}
+
+TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
+{
+    // Stride 1 and 3 numbers lie close together (indexed directly), stride
+    // 7 and a huge one are spread out (hashed).
+    for (long long stride : {1LL, 3LL, 7LL, 200000LL}) {
+        SCOPED_TRACE(stride);
+        const int count = 10000;
+        auto numberOf = [stride](int n) { return static_cast<int>(5 + n * stride); };
+        std::string source;
+        for (int n = 0; n < count; ++n)
+            source += std::to_string(numberOf(n)) + " text " + std::to_string(n) + "\n";
+        ZvCatalogTable table;
+        ASSERT_TRUE(table.parse(source.data(), source.size(), nullptr));
+        ASSERT_EQ(table.entries().size(), static_cast<std::size_t>(count));
+        for (int n = 0; n < count; ++n) {
+            std::uint32_t length = 0;
+            const char16_t* text = table.find(numberOf(n), &length);
+            ASSERT_NE(text, nullptr) << n;
+            const std::string expected = "text " + std::to_string(n);
+            ASSERT_EQ(std::u16string(text, length), std::u16string(expected.begin(), expected.end()));
+            ASSERT_EQ(text[length], 0) << "texts are zero-terminated";
+            if (stride > 1) {
+                ASSERT_EQ(table.find(numberOf(n) + 1, nullptr), nullptr);
+            }
+        }
+        for (int miss : {0, 4, -7, numberOf(count), 2147483647})
+            EXPECT_EQ(table.find(miss, nullptr), nullptr) << miss;
+    }
+}
+
+TEST(CatalogFile, ReparsingReplacesTheOldContentAndAFailureClearsIt)
+{
+    ZvCatalogTable table;
+    const std::string first = "1 one\n";
+    const std::string second = "2 two\n";
+    const std::string bad = "2 two\n2 again\n";
+    ASSERT_TRUE(table.parse(first.data(), first.size(), nullptr));
+    ASSERT_TRUE(table.parse(second.data(), second.size(), nullptr));
+    EXPECT_EQ(table.find(1, nullptr), nullptr);
+    EXPECT_NE(table.find(2, nullptr), nullptr);
+    EXPECT_FALSE(table.parse(bad.data(), bad.size(), nullptr));
+    EXPECT_EQ(table.find(2, nullptr), nullptr);
+}
+
+TEST(CatalogFile, FilesThatCannotBeReadSayWhetherTheyAreMissing)
+{
+    ZvCatalogTable table;
+    ZvCatalogError error;
+    bool missing = false;
+    EXPECT_FALSE(table.parseFile(ZDZ_TEST_FIXTURES "/catalogs/no-such-file.msg", &error, &missing));
+    EXPECT_TRUE(missing);
+    EXPECT_EQ(error.m_nLine, 0);
+    EXPECT_FALSE(table.parseFile(ZDZ_TEST_FIXTURES "/catalogs", &error, &missing)) << "a folder";
+    EXPECT_FALSE(missing);
+    EXPECT_TRUE(table.parseFile(ZDZ_TEST_FIXTURES "/catalogs/plugin/en/plugin.msg", &error, &missing))
+        << error.m_sText;
+    EXPECT_FALSE(table.entries().empty());
+}
+
+} // namespace

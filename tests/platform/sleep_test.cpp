@@ -1,0 +1,69 @@
+// sleep_test.cpp - Sleep lasts its time, signals or not.
+#include "sleep.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <pthread.h>
+#include <signal.h>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+void onSignal(int) {}
+
+TEST(Sleep, LastsTheWholeTimeThoughSignalsInterruptIt)
+{
+    struct sigaction action = {};
+    action.sa_handler = &onSignal; // no SA_RESTART: every signal interrupts the sleep
+    struct sigaction previous;
+    ASSERT_EQ(sigaction(SIGUSR1, &action, &previous), 0);
+    std::atomic<bool> done{false};
+    const pthread_t sleeper = pthread_self();
+    std::thread interrupter([&] {
+        while (!done) {
+            pthread_kill(sleeper, SIGUSR1);
+            std::this_thread::sleep_for(milliseconds(5));
+        }
+    });
+    const auto start = Clock::now();
+    Sleep(300);
+    const auto elapsed = Clock::now() - start;
+    done = true;
+    interrupter.join();
+    sigaction(SIGUSR1, &previous, nullptr);
+    EXPECT_GE(elapsed, milliseconds(300));
+    EXPECT_LT(elapsed, std::chrono::seconds(10));
+}
+
+TEST(Sleep, ZeroOnlyYields)
+{
+    const auto start = Clock::now();
+    Sleep(0);
+    EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
+}
+
+DWORD g_asked = 0;
+void record(DWORD milliseconds)
+{
+    g_asked = milliseconds;
+}
+
+TEST(Sleep, ReplacementSeesTheRequestAndCanBeUndone)
+{
+    EXPECT_EQ(zdz::setSleepFunction(&record), nullptr);
+    Sleep(123456);
+    EXPECT_EQ(g_asked, 123456u);
+    EXPECT_EQ(zdz::setSleepFunction(nullptr), &record);
+    const auto start = Clock::now();
+    Sleep(20);
+    EXPECT_GE(Clock::now() - start, milliseconds(20)); // the system's sleep again
+    EXPECT_EQ(g_asked, 123456u);
+}
+
+} // namespace

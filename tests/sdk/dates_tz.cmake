@@ -1,0 +1,13 @@
+# The date conversion suite once more in each zone whose rules matter: no
+# offset, west and east of Greenwich, a half-hour offset, a zone that keeps
+# daylight-saving time at the 2038 limit (its correction is not 0), and a
+# zone that keeps daylight-saving time all year (the standard-offset search
+# must give up). The zone data comes from the tzdata package (scripts/deps).
+if(TARGET sdk_tests)
+  foreach(zone IN ITEMS UTC America/New_York Europe/Berlin Asia/Kolkata Australia/Sydney
+                        "XST-1XDT-2,0/0,J365/26")
+    string(MAKE_C_IDENTIFIER "${zone}" zone_id)
+    add_test(NAME sdk.dates_tz.${zone_id} COMMAND sdk_tests --gtest_filter=DateConvert.*)
+    set_tests_properties(sdk.dates_tz.${zone_id} PROPERTIES LABELS sdk ENVIRONMENT "TZ=${zone}")
+  endforeach()
+endif()

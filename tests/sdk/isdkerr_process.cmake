@@ -1,0 +1,25 @@
+# The reporter's one-time load, one process per case: each suite of
+# isdkerr_process_tests runs alone, with the host library it should find on
+# LD_LIBRARY_PATH. The program itself has no RUNPATH to any host.
+add_executable(isdkerr_process_tests ${CMAKE_CURRENT_LIST_DIR}/process/isdkerr_process.cpp)
+zdz_test_target(isdkerr_process_tests)
+target_link_libraries(isdkerr_process_tests PRIVATE GTest::gtest_main)
+add_dependencies(isdkerr_process_tests zdz_silent_host zdz_recording_host dererido)
+
+set(zdz_isdkerr_cases
+  "FirstReport|${ZDZ_RECORDING_HOST_DIR}"
+  "ConcurrentFirstReports|${ZDZ_RECORDING_HOST_DIR}"
+  "NoHostLibrary|${CMAKE_CURRENT_BINARY_DIR}/no_host"
+  "HostWithoutNotifyMessage|${ZDZ_SILENT_HOST_DIR}"
+  "ReferenceHost|$<TARGET_FILE_DIR:dererido>")
+foreach(case IN LISTS zdz_isdkerr_cases)
+  string(REPLACE "|" ";" parts "${case}")
+  list(GET parts 0 suite)
+  list(GET parts 1 folder)
+  add_test(NAME sdk.isdkerr_process.${suite}
+    COMMAND isdkerr_process_tests --gtest_filter=${suite}.*)
+  set_tests_properties(sdk.isdkerr_process.${suite} PROPERTIES
+    LABELS sdk
+    ENVIRONMENT "LD_LIBRARY_PATH=${folder}"
+    FAIL_REGULAR_EXPRESSION "Running 0 tests")
+endforeach()

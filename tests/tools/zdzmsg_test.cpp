@@ -1,0 +1,128 @@
+// zdzmsg_test.cpp - the catalog checker, run as kit developers run it.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct ToolRun {
+    int status;         // exit status
+    std::string errors; // what it wrote to standard error
+};
+
+// Catalog files written for one test in a folder of their own.
+class ZdzmsgTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = ZDZ_TEST_BINARY_DIR "/zdzmsg-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_sDir = pattern;
+    }
+    void TearDown() override { std::system(("rm -rf '" + m_sDir + "'").c_str()); }
+
+    std::string write(const std::string& name, const std::string& content)
+    {
+        const std::string path = m_sDir + "/" + name;
+        std::ofstream(path, std::ios::binary) << content;
+        return path;
+    }
+
+    ToolRun run(const std::string& arguments)
+    {
+        const std::string command = std::string(ZDZMSG_PATH) + " " + arguments + " 2>&1 >/dev/null";
+        FILE* pipe = popen(command.c_str(), "r");
+        ToolRun result{-1, ""};
+        if (!pipe)
+            return result;
+        char buffer[512];
+        size_t n;
+        while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+            result.errors.append(buffer, n);
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return result;
+    }
+
+    std::string m_sDir;
+};
+
+const char kBase[] =
+    "$quote \"\n"
+    "37002 Part %d of the version \"%S\" is larger than %d.\n"
+    "37006 The code page %u is not known.\n"
+    "37014 \"Error: \"\n";
+
+TEST_F(ZdzmsgTest, SoundFilesPassSilently)
+{
+    const std::string base = write("base.msg", kBase);
+    const std::string de = write("de.msg",
+                                 "$quote \"\n"
+                                 "37002 Version %2$S: Teil %1$d ist gr\xC3\xB6\xC3\x9F" "er als %3$d.\n"
+                                 "37014 \"Fehler: \"\n");
+    const ToolRun checked = run("'" + base + "' '" + de + "'");
+    EXPECT_EQ(checked.status, 0);
+    EXPECT_EQ(checked.errors, "");
+    const ToolRun against = run("--against '" + base + "' '" + de + "'");
+    EXPECT_EQ(against.status, 0);
+    EXPECT_EQ(against.errors, "");
+}
+
+TEST_F(ZdzmsgTest, SyntaxFaultsAreReportedWithFileAndLine)
+{
+    const std::string duplicate = write("dup.msg", "1 one\n2 two\n1 again\n");
+    const std::string encoding = write("utf8.msg", "1 ok\n2 \xC3(\n");
+    const ToolRun result = run("'" + duplicate + "' '" + encoding + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, duplicate + ":3: duplicate message number 1 (first on line 1)\n" + encoding
+                                 + ":2: invalid UTF-8\n");
+}
+
+TEST_F(ZdzmsgTest, DirectivesThatDoNotMatchTheBaseAreReported)
+{
+    const std::string base = write("base.msg", kBase);
+    const std::string bad = write("bad.msg",
+                                  "37002 Version %S: Teil %d ist gr\xC3\xB6\xC3\x9F" "er als %d.\n"
+                                  "37006 Die Codepage %s ist unbekannt.\n"
+                                  "37014 Fehler %n\n"
+                                  "37099 Nicht in der Basis.\n");
+    const ToolRun result = run("--against '" + base + "' '" + bad + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors,
+              bad + ":1: message 37002 reads %S %d %d but the base reads %d %S %d\n"
+                  + bad + ":2: message 37006 reads %s but the base reads %u\n"
+                  + bad + ":3: message 37014: %n is not allowed\n"
+                  + bad + ":4: message 37099 is not in the base catalog " + base + "\n");
+}
+
+TEST_F(ZdzmsgTest, UnusableArgumentsAndFilesFail)
+{
+    const std::string base = write("base.msg", kBase);
+    const std::string missing = m_sDir + "/missing.msg";
+    const struct {
+        std::string arguments;
+        const char* words;
+    } cases[] = {
+        {"", "usage"},
+        {"--against", "usage"},
+        {"--against '" + base + "'", "usage"},
+        {"--frobnicate '" + base + "'", "unknown option"},
+        {"'" + missing + "'", "missing.msg: cannot open the file"},
+        {"--against '" + missing + "' '" + base + "'", "missing.msg: cannot open the file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const ToolRun result = run(c.arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_NE(result.errors.find(c.words), std::string::npos) << result.errors;
+    }
+    EXPECT_EQ(run("--help").status, 0);
+}
+
+} // namespace
