@@ -98,6 +98,8 @@ IUChar* allocateUnits(unsigned int capacity)
 
 } // namespace
 
+const unsigned int ZvUString::NOT_FOUND; // for callers that take its address
+
 ZvUString::ZvUString()
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
@@ -107,16 +109,32 @@ ZvUString::ZvUString()
 ZvUString::ZvUString(const ZvUString& other)
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
-    m_aInline[0] = 0;
-    setUnits(other.m_pBuffer, other.m_nLength);
+    const unsigned int n = other.m_nLength;
+    if (n <= INLINE_CAPACITY) {
+        moveUnits(m_aInline, other.m_pBuffer, n);
+        m_aInline[n] = 0;
+        m_nLength = n;
+    } else {
+        m_aInline[0] = 0;
+        setUnits(other.m_pBuffer, n);
+    }
 }
 
 ZvUString::ZvUString(const IUChar* text, unsigned int count)
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
     m_aInline[0] = 0;
-    if (text)
-        setUnits(text, countedLength(text, count));
+    if (!text)
+        return;
+    const unsigned int n = countedLength(text, count);
+    if (n <= INLINE_CAPACITY) {
+        // Short texts, the common case, without a call.
+        moveUnits(m_aInline, text, n);
+        m_aInline[n] = 0;
+        m_nLength = n;
+    } else {
+        setUnits(text, n);
+    }
 }
 
 ZvUString::~ZvUString()
