@@ -135,6 +135,8 @@ std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table
             i += 16;
             total += 16;
         }
+        if (i >= n)
+            break;
         if (i + 8 <= n) {
             // Skip the ASCII units before the first other one.
             unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
@@ -176,6 +178,8 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const C
             i += 16;
             o += 16;
         }
+        if (i >= n)
+            break;
         if (i + 8 <= n) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             if (asciiBlock(x)) {
@@ -216,6 +220,8 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
             i -= 16;
             o -= 16;
         }
+        if (i == 0)
+            break;
         if (i >= 8) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
             if (asciiBlock(x)) {
