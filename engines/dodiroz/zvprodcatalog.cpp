@@ -65,6 +65,12 @@ bool ZvProductCatalog::find(int number, ZvUString& out) const
     return true;
 }
 
+const IUChar* ZvProductCatalog::findText(int number) const
+{
+    auto found = m_accepted.find(number);
+    return found == m_accepted.end() ? nullptr : found->second.first;
+}
+
 const ZvProductCatalog& ZvProductCatalog::instance()
 {
     static ZvProductCatalog catalog;
@@ -76,4 +82,9 @@ const ZvProductCatalog& ZvProductCatalog::instance()
 bool zvGetProductCatalogMsg(int number, ZvUString& out)
 {
     return ZvProductCatalog::instance().find(number, out);
+}
+
+const IUChar* zvGetProductCatalogText(int number)
+{
+    return ZvProductCatalog::instance().findText(number);
 }
