@@ -31,7 +31,7 @@
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
-#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address))
+#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address, no_sanitize_thread))
 #else
 #define ZVU_NO_SANITIZE_OVERREAD
 #endif
@@ -504,10 +504,64 @@ int zvUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n)
     return compareFolded(a, b, n);
 }
 
+#if ZVU_AVX2
+namespace {
+
+// Aligned 32-byte blocks, which never cross a page; lanes before s are
+// masked off.
+ZVU_TARGET_AVX2 ZVU_NO_SANITIZE_OVERREAD
+std::size_t strnlenAvx2(const IUChar* s, std::size_t limit)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(s) & 31;
+    const IUChar* block = s - misalign / 2;
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+    mask &= 0xFFFFFFFFu << misalign;
+    std::size_t scanned = 16 - misalign / 2; // units of s covered so far
+    if (mask == 0) {
+        block += 16;
+        for (;;) {
+            if (scanned >= limit)
+                return limit;
+            // Two blocks per step from a 64-byte boundary (the pair is then
+            // in one page), while the limit is beyond them.
+            if ((reinterpret_cast<std::uintptr_t>(block) & 63) == 0) {
+                while (scanned + 32 <= limit) {
+                    __m256i z0 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero);
+                    __m256i z1 =
+                        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block + 16)), zero);
+                    if (!_mm256_testz_si256(_mm256_or_si256(z0, z1), _mm256_or_si256(z0, z1)))
+                        break;
+                    block += 32;
+                    scanned += 32;
+                }
+                if (scanned >= limit)
+                    return limit;
+            }
+            mask = static_cast<unsigned>(_mm256_movemask_epi8(
+                _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+            if (mask != 0)
+                break;
+            block += 16;
+            scanned += 16;
+        }
+    }
+    std::size_t found = static_cast<std::size_t>(block + firstLane(mask) - s);
+    return found < limit ? found : limit;
+}
+
+} // namespace
+#endif
+
 ZVU_NO_SANITIZE_OVERREAD
 std::size_t zvUStrnlen(const IUChar* s, std::size_t limit)
 {
     const IUChar* p = s;
+#if ZVU_AVX2
+    if (limit >= 32 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0 && hasAvx2())
+        return strnlenAvx2(s, limit);
+#endif
 #if ZVU_SIMD
     if (limit >= 8 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0) {
         // Aligned blocks never cross a page; lanes before s are masked off.

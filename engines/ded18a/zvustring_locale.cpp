@@ -130,10 +130,21 @@ std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table
     unsigned int i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (i + 8 <= n && asciiBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) {
-            i += 8;
-            total += 8;
-            continue;
+        while (i + 16 <= n && asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))))) {
+            i += 16;
+            total += 16;
+        }
+        if (i + 8 <= n) {
+            // Skip the ASCII units before the first other one.
+            unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_set1_epi16(short(0xFF80))),
+                _mm_setzero_si128())));
+            unsigned lead = static_cast<unsigned>(__builtin_ctz(~ascii | 0x10000u)) / 2;
+            i += lead;
+            total += lead;
+            if (lead == 8)
+                continue;
         }
 #endif
         unsigned int len = tableLength(table, p[i]);
@@ -155,6 +166,16 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const C
     unsigned int i = 0, o = 0;
     while (i < n) {
 #if defined(__SSE2__)
+        while (i + 16 <= n) {
+            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            if (!asciiBlock(_mm_or_si128(x0, x1)))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x0, upper));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o + 8), mapAsciiBlock(x1, upper));
+            i += 16;
+            o += 16;
+        }
         if (i + 8 <= n) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             if (asciiBlock(x)) {
@@ -166,8 +187,12 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const C
         }
 #endif
         const CaseEntry& e = table[src[i++]];
-        for (unsigned int k = 0; k < e.length; ++k)
-            dest[o++] = e.units[k];
+        if (e.length == 1) {
+            dest[o++] = e.units[0];
+        } else {
+            for (unsigned int k = 0; k < e.length; ++k)
+                dest[o++] = e.units[k];
+        }
     }
     return o;
 }
@@ -180,6 +205,17 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
     std::size_t i = n, o = total;
     while (i > 0) {
 #if defined(__SSE2__)
+        while (i >= 16) {
+            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 16));
+            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
+            if (!asciiBlock(_mm_or_si128(x0, x1)))
+                break;
+            // Both loads come before the stores, which may overlap them.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x1, upper));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 16), mapAsciiBlock(x0, upper));
+            i -= 16;
+            o -= 16;
+        }
         if (i >= 8) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
             if (asciiBlock(x)) {
@@ -191,9 +227,13 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
         }
 #endif
         const CaseEntry& e = table[buf[--i]];
-        o -= e.length;
-        for (unsigned int k = 0; k < e.length; ++k)
-            buf[o + k] = e.units[k];
+        if (e.length == 1) {
+            buf[--o] = e.units[0];
+        } else {
+            o -= e.length;
+            for (unsigned int k = 0; k < e.length; ++k)
+                buf[o + k] = e.units[k];
+        }
     }
 }
 
