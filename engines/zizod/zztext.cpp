@@ -242,25 +242,26 @@ inline void copySmall(char* to, const char* from, int n)
     }
 }
 
-// Assembles in text the terminated text of a number given as four chunks
-// of 8 digits (most significant first) with digits significant digits,
-// divided by 10^scale (0 to 31); returns where it starts and sets length.
+// Assembles in text the terminated text of a number given as K chunks of
+// 8 digits (most significant first) with digits significant digits,
+// divided by 10^scale (0 to 8K - 1); returns where it starts and sets length.
 // The digits are made eight at a time and placed with moves of fixed size,
 // so nothing branches on the scale; the caller copies the text out once.
-[[gnu::always_inline]] inline const char* assembleChunks(char (&text)[80], const u64 (&chunks)[4], int digits, bool negative, int scale,
+template <int K>
+[[gnu::always_inline]] inline const char* assembleChunks(char (&text)[80], const u64 (&chunks)[K], int digits, bool negative, int scale,
                            char decimalPoint, int& length)
 {
-    char staged[64]; // the 32 digits, then room for the fixed-size moves to over-read
-    for (int i = 0; i < 4; ++i) {
+    char staged[64]; // the 8K digits, then room for the fixed-size moves to over-read
+    for (int i = 0; i < K; ++i) {
         const u64 chars = eightDigitChars(chunks[i]);
         std::memcpy(staged + 8 * i, &chars, 8);
     }
     const int shown = digits > scale ? digits : scale + 1;
     const int integerDigits = shown - scale;
     text[0] = '-';
-    std::memcpy(text + 1, staged + 32 - shown, 32); // the integer digits and more
+    std::memcpy(text + 1, staged + 8 * K - shown, 32); // the integer digits and more
     text[1 + integerDigits] = decimalPoint;
-    std::memcpy(text + 2 + integerDigits, staged + 32 - scale, 32); // the fraction digits and more
+    std::memcpy(text + 2 + integerDigits, staged + 8 * K - scale, 32); // the fraction digits and more
     length = (negative ? 1 : 0) + shown + (scale != 0 ? 1 : 0);
     text[(negative ? 0 : 1) + length] = '\0'; // also removes the point of a scale of 0
     return text + (negative ? 0 : 1);
@@ -793,8 +794,12 @@ template <>
                              int& length)
 {
     const u64 rest = magnitude / 100000000ULL;
+    if (scale < 24) {
+        const u64 chunks[3] = {rest / 100000000ULL, rest % 100000000ULL, magnitude % 100000000ULL};
+        return assembleChunks<3>(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
+    }
     const u64 chunks[4] = {0, rest / 100000000ULL, rest % 100000000ULL, magnitude % 100000000ULL};
-    return assembleChunks(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
+    return assembleChunks<4>(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
 }
 
 template <>
@@ -809,7 +814,7 @@ template <>
     const u128 rest = divideHundredMillion(magnitude, low);
     const u64 high = static_cast<u64>(divideHundredMillion(rest, middle));
     const u64 chunks[4] = {high / 100000000ULL, high % 100000000ULL, middle, low};
-    return assembleChunks(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
+    return assembleChunks<4>(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
 }
 
 template <int N>
