@@ -78,7 +78,9 @@ void wakeWord(std::atomic<std::uint32_t>& word, int count);
 
 } // namespace tyk
 
-class TYKThreadMutex {
+// A cache line of its own: the facade always puts the mutex on the heap,
+// where its caller cannot keep other hot data away from the lock word.
+class alignas(64) TYKThreadMutex {
 public:
     TYKThreadMutex() = default;
     TYKThreadMutex(const TYKThreadMutex&) = delete;
