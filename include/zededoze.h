@@ -28,5 +28,6 @@
 #include "zededoze/ivector.h"
 #include "zededoze/zostream.h"
 #include "zededoze/ioutstrm.h"
+#include "zededoze/iutlcmn.h"
 
 #endif

@@ -190,7 +190,7 @@ IUString& IUString::append(const IUChar* text, unsigned int count)
 {
     ZDZ_ASSERT(text != nullptr);
     if (m_pString)
-        m_pString->replace(m_pString->getLength(), 0, orEmpty(text), count);
+        m_pString->append(orEmpty(text), count);
     return *this;
 }
 
@@ -267,32 +267,27 @@ IUString& IUString::vsprint(const IUChar* format, va_list arguments)
 
 // ---- substrings -----------------------------------------------------------
 
+// The substrings are built straight into the result's engine string: one
+// allocation (the engine string itself) for texts that fit its inline store.
 IUString IUString::left(unsigned int n) const
 {
-    ZvUString part(getBuffer(), n);
-    IUString result(part);
-    part.release();
-    return result;
+    return IUString(getBuffer(), n);
 }
 
 IUString IUString::mid(unsigned int pos, unsigned int n) const
 {
-    if (!m_pString)
+    if (m_pString && pos > m_pString->getLength()) {
+        (void)m_pString->mid(pos, n); // reports the start beyond the length, gives nothing
         return IUString();
-    ZvUString part = m_pString->mid(pos, n);
-    IUString result(part);
-    part.release();
-    return result;
+    }
+    return IUString(getBuffer() + pos, n);
 }
 
 IUString IUString::right(unsigned int n) const
 {
     const unsigned int length = getLength();
     const unsigned int k = n < length ? n : length;
-    ZvUString part(getBuffer() + (length - k), k);
-    IUString result(part);
-    part.release();
-    return result;
+    return IUString(getBuffer() + (length - k), k);
 }
 
 // ---- wide-text functions: one engine call each ---------------------------

@@ -481,13 +481,16 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
     const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
     if (range <= 4 * count + 64) {
         // Numbers close together (the usual case): index them directly.
-        m_direct.assign(range, 0);
+        m_direct.assign(range, DirectSlot{0, 0, 0});
         m_nBase = low;
         for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t& slot = m_direct[static_cast<std::size_t>(m_entries[i].m_nNumber - low)];
-            if (slot != 0)
-                return duplicate(m_entries[i], slot);
-            slot = static_cast<std::uint32_t>(i + 1);
+            const Entry& entry = m_entries[i];
+            DirectSlot& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
+            if (slot.m_nIndex != 0)
+                return duplicate(entry, slot.m_nIndex);
+            slot.m_nIndex = static_cast<std::uint32_t>(i + 1);
+            slot.m_nOffset = entry.m_nOffset;
+            slot.m_nLength = entry.m_nLength;
         }
         return true;
     }
@@ -520,12 +523,12 @@ const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
 {
     if (!m_direct.empty()) {
         const std::uint32_t offset = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
-        if (offset >= m_direct.size() || m_direct[offset] == 0)
+        if (offset >= m_direct.size() || m_direct[offset].m_nIndex == 0)
             return nullptr;
-        const Entry& entry = m_entries[m_direct[offset] - 1];
+        const DirectSlot& slot = m_direct[offset];
         if (length)
-            *length = entry.m_nLength;
-        return m_pPool.get() + entry.m_nOffset;
+            *length = slot.m_nLength;
+        return m_pPool.get() + slot.m_nOffset;
     }
     if (m_slots.empty())
         return nullptr;

@@ -11,6 +11,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define ZV_HAVE_AVX2_PATH 1
+#endif
 
 namespace {
 
@@ -93,56 +97,128 @@ inline std::uint32_t fromEntry(const ZvCodePageTables& t, IUChar c)
     return t.fromBlocks[t.fromStage1[c >> 8] * 256u + (c & 0xFF)];
 }
 
-inline unsigned int packedLength(std::uint32_t e)
+#if defined(ZV_HAVE_AVX2_PATH)
+bool cpuHasAvx2()
 {
-    return e <= 0xFF ? 1 : e <= 0xFFFF ? 2 : e <= 0xFFFFFF ? 3 : 4;
+    static const bool has = __builtin_cpu_supports("avx2") != 0;
+    return has;
 }
 
-#if defined(__SSE2__)
-// True when every bit of v is clear (SSE2 has no PTEST).
-inline bool allClear(__m128i v)
+// Pure ASCII blocks of 32 units to 32 bytes; returns the units done (a
+// multiple of 32), stopping at the first block with a unit above 0x7F.
+__attribute__((target("avx2"))) std::size_t avx2Narrow(const IUChar* src, std::size_t n, char* dst,
+                                                        std::size_t cap)
 {
-    return _mm_movemask_epi8(_mm_cmpeq_epi8(v, _mm_setzero_si128())) == 0xFFFF;
-}
-#endif
-
-// ASCII runs: 16 units to 16 bytes while every unit is below 0x80.
-inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std::size_t cap)
-{
+    std::size_t limit = n < cap ? n : cap;
     std::size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    while (n - i >= 16 && cap - i >= 16) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-        if (!allClear(_mm_and_si128(_mm_or_si128(a, b), high)))
+    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xFF80));
+    while (limit - i >= 32) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(a, b), high))
             break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
-        i += 16;
+        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), packed);
+        i += 32;
     }
-#else
-    (void)src; (void)n; (void)dst; (void)cap;
-#endif
     return i;
 }
 
-// ASCII runs: 16 bytes to 16 units while every byte is below 0x80.
+// Pure ASCII blocks of 32 bytes to 32 units; returns the bytes done.
+__attribute__((target("avx2"))) std::size_t avx2Widen(const unsigned char* src, std::size_t n,
+                                                       IUChar* dst, std::size_t cap)
+{
+    std::size_t limit = n < cap ? n : cap;
+    std::size_t i = 0;
+    while (limit - i >= 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (_mm256_movemask_epi8(v) != 0)
+            break;
+        __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
+        __m256i hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), lo);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), hi);
+        i += 32;
+    }
+    return i;
+}
+#endif
+
+#if defined(__SSE2__)
+// Lanes of 16 units at or above 0x80, one bit per byte pair (movemask form).
+inline unsigned int nonAsciiUnits(__m128i a, __m128i b)
+{
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    const __m128i zero = _mm_setzero_si128();
+    __m128i ma = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
+    __m128i mb = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
+    // Packing the 16-bit masks gives one byte per unit; invert: set = non-ASCII.
+    return static_cast<unsigned int>(~_mm_movemask_epi8(_mm_packs_epi16(ma, mb))) & 0xFFFF;
+}
+#endif
+
+// Copies the ASCII units at the start of src (at most n, at most cap) as
+// bytes; returns how many. 16 at a time while whole blocks are ASCII.
+inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std::size_t cap)
+{
+    std::size_t limit = n < cap ? n : cap;
+    std::size_t i = 0;
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (limit >= 32 && cpuHasAvx2())
+        i = avx2Narrow(src, limit, dst, limit);
+#endif
+#if defined(__SSE2__)
+    while (limit - i >= 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        unsigned int mask = nonAsciiUnits(a, b);
+        if (mask != 0) {
+            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
+            for (unsigned int j = 0; j < k; ++j)
+                dst[i + j] = static_cast<char>(src[i + j]);
+            return i + k;
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+        i += 16;
+    }
+#endif
+    while (i < limit && src[i] < 0x80) {
+        dst[i] = static_cast<char>(src[i]);
+        ++i;
+    }
+    return i;
+}
+
+// Copies the ASCII bytes at the start of src (at most n, at most cap) as
+// units; returns how many.
 inline std::size_t asciiWiden(const unsigned char* src, std::size_t n, IUChar* dst, std::size_t cap)
 {
+    std::size_t limit = n < cap ? n : cap;
     std::size_t i = 0;
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (limit >= 32 && cpuHasAvx2())
+        i = avx2Widen(src, limit, dst, limit);
+#endif
 #if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
-    while (n - i >= 16 && cap - i >= 16) {
+    while (limit - i >= 16) {
         __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (_mm_movemask_epi8(v) != 0)
-            break;
+        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(v));
+        if (mask != 0) {
+            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
+            for (unsigned int j = 0; j < k; ++j)
+                dst[i + j] = src[i + j];
+            return i + k;
+        }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
         i += 16;
     }
-#else
-    (void)src; (void)n; (void)dst; (void)cap;
 #endif
+    while (i < limit && src[i] < 0x80) {
+        dst[i] = src[i];
+        ++i;
+    }
     return i;
 }
 
@@ -157,17 +233,44 @@ std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& con
         std::uint32_t c = src[i];
         if (c < 0x80) {
             std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
-            if (k != 0) {
-                i += k;
-                o += k;
-                continue;
-            }
-            if (o == cap)
+            if (k == 0)
                 break;
-            d[o++] = static_cast<unsigned char>(c);
-            ++i;
+            i += k;
+            o += k;
             continue;
         }
+        // BMP characters while there is room for three bytes a unit: no
+        // capacity test; a long ASCII run goes back to the vector path.
+        std::size_t batch = (cap - o) / 3 < n - i ? (cap - o) / 3 : n - i;
+        const std::size_t batchEnd = i + batch;
+        unsigned int ascii = 0;
+        while (i < batchEnd) {
+            std::uint32_t u = src[i];
+            if (u < 0x80) {
+                if (++ascii > 8)
+                    break;
+                d[o++] = static_cast<unsigned char>(u);
+            } else if (u < 0x800) {
+                ascii = 0;
+                d[o] = static_cast<unsigned char>(0xC0 | (u >> 6));
+                d[o + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                o += 2;
+            } else if ((u & 0xF800) != 0xD800) {
+                ascii = 0;
+                d[o] = static_cast<unsigned char>(0xE0 | (u >> 12));
+                d[o + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
+                d[o + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
+                o += 3;
+            } else {
+                break;
+            }
+            ++i;
+        }
+        if (i == n)
+            break;
+        c = src[i];
+        if (c < 0x80)
+            continue;
         if (c < 0x800) {
             if (cap - o < 2)
                 break;
@@ -224,6 +327,43 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
             dst[o++] = b;
             ++i;
             continue;
+        }
+        // Whole BMP characters of up to three bytes while the source has
+        // three more bytes and the destination room; a long ASCII run goes
+        // back to the vector path.
+        {
+            unsigned int ascii = 0;
+            while (n - i >= 3 && o < cap) {
+                unsigned char b0 = s[i];
+                if (b0 < 0x80) {
+                    if (++ascii > 8)
+                        break;
+                    dst[o++] = b0;
+                    ++i;
+                    continue;
+                }
+                unsigned char t1 = s[i + 1];
+                if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && (t1 & 0xC0) == 0x80) {
+                    dst[o++] = static_cast<IUChar>((b0 & 0x1Fu) << 6 | (t1 & 0x3Fu));
+                    i += 2;
+                    ascii = 0;
+                    continue;
+                }
+                unsigned char t2 = s[i + 2];
+                if ((b0 & 0xF0) != 0xE0 || (t1 & 0xC0) != 0x80 || (t2 & 0xC0) != 0x80)
+                    break;
+                std::uint32_t c = (b0 & 0x0Fu) << 12 | (t1 & 0x3Fu) << 6 | (t2 & 0x3Fu);
+                if (c < 0x800 || (c & 0xF800) == 0xD800)
+                    break;
+                dst[o++] = static_cast<IUChar>(c);
+                i += 3;
+                ascii = 0;
+            }
+            if (i == n)
+                break;
+            b = s[i];
+            if (b < 0x80)
+                continue;
         }
         // The well-formed byte sequences of Unicode: the lead byte fixes the
         // length and the range of the second byte.
@@ -351,7 +491,7 @@ std::size_t ZvCodePage::fromUnicode(const IUChar* src, std::size_t srcLength, st
 {
     switch (m_eKind) {
     case SINGLE_BYTE:
-        return sbcsFromUnicode(src, srcLength, consumed, dst, capacity);
+        return sbcsFromUnicode(src, srcLength, consumed, dst, capacity, flush);
     case MULTI_BYTE:
         return mbcsFromUnicode(src, srcLength, consumed, dst, capacity, flush);
     case UTF8:
@@ -427,33 +567,191 @@ bool ZvCodePage::sameRepertoire(const ZvCodePage& other) const
 }
 
 // ---- single-byte pages ----
+//
+// One byte is one unit here (a surrogate pair aside), so blocks convert in
+// vector registers at once and the few lanes the plain widening or
+// narrowing gets wrong are then looked up. On Latin-1-like pages (bytes
+// 0xA0..0xFF are U+00A0..U+00FF) only 0x80..0x9F need a look-up.
 
-std::size_t ZvCodePage::sbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
-                                        char* dst, std::size_t cap) const
+namespace {
+
+#if defined(__SSE2__)
+std::size_t sbcsWidenSse2(const unsigned char* src, std::size_t n, IUChar* dst, const std::uint16_t* table,
+                          bool latin1)
 {
-    const ZvCodePageTables& t = *m_pTables;
-    std::size_t i = 0, o = 0;
-    while (i < n) {
-        if (t.asciiIdentity && src[i] < 0x80) {
-            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
-            i += k;
-            o += k;
-            if (i == n)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i e0 = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i x80 = _mm_set1_epi8(static_cast<char>(0x80));
+    std::size_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+        unsigned int mask = static_cast<unsigned int>(
+            _mm_movemask_epi8(latin1 ? _mm_cmpeq_epi8(_mm_and_si128(v, e0), x80) : v));
+        for (; mask != 0; mask &= mask - 1) {
+            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
+            dst[i + k] = table[src[i + k]];
+        }
+    }
+    return i;
+}
+
+// Lanes (one bit per unit) that plain narrowing gets wrong.
+inline unsigned int sbcsBadUnits(__m128i a, __m128i b, bool latin1)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i okA, okB;
+    if (latin1) {
+        const __m128i hiMask = _mm_set1_epi16(static_cast<short>(0xFF00));
+        const __m128i c1Mask = _mm_set1_epi16(static_cast<short>(0xFFE0));
+        const __m128i c1 = _mm_set1_epi16(0x0080);
+        okA = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(a, c1Mask), c1),
+                               _mm_cmpeq_epi16(_mm_and_si128(a, hiMask), zero));
+        okB = _mm_andnot_si128(_mm_cmpeq_epi16(_mm_and_si128(b, c1Mask), c1),
+                               _mm_cmpeq_epi16(_mm_and_si128(b, hiMask), zero));
+    } else {
+        const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+        okA = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
+        okB = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
+    }
+    return static_cast<unsigned int>(~_mm_movemask_epi8(_mm_packs_epi16(okA, okB))) & 0xFFFF;
+}
+
+inline bool hasSurrogate(__m128i a, __m128i b)
+{
+    const __m128i mask = _mm_set1_epi16(static_cast<short>(0xF800));
+    const __m128i sur = _mm_set1_epi16(static_cast<short>(0xD800));
+    return _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi16(_mm_and_si128(a, mask), sur),
+                                          _mm_cmpeq_epi16(_mm_and_si128(b, mask), sur))) != 0;
+}
+
+// Stops before the first block holding a surrogate; returns units done.
+std::size_t sbcsNarrowSse2(const IUChar* src, std::size_t n, char* dst, const std::uint8_t* table, char sub,
+                           bool latin1)
+{
+    std::size_t i = 0;
+    for (; n - i >= 16; i += 16) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+        unsigned int mask = sbcsBadUnits(a, b, latin1);
+        if (mask != 0 && hasSurrogate(a, b))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+        for (; mask != 0; mask &= mask - 1) {
+            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
+            std::uint8_t byte = table[src[i + k]];
+            dst[i + k] = byte != 0 ? static_cast<char>(byte) : sub;
+        }
+    }
+    return i;
+}
+#endif
+
+#if defined(ZV_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) std::size_t sbcsWidenAvx2(const unsigned char* src, std::size_t n, IUChar* dst,
+                                                           const std::uint16_t* table, bool latin1)
+{
+    const __m256i e0 = _mm256_set1_epi8(static_cast<char>(0xE0));
+    const __m256i x80 = _mm256_set1_epi8(static_cast<char>(0x80));
+    std::size_t i = 0;
+    for (; n - i >= 32; i += 32) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16),
+                            _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1)));
+        unsigned int mask = static_cast<unsigned int>(
+            _mm256_movemask_epi8(latin1 ? _mm256_cmpeq_epi8(_mm256_and_si256(v, e0), x80) : v));
+        for (; mask != 0; mask &= mask - 1) {
+            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
+            dst[i + k] = table[src[i + k]];
+        }
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) std::size_t sbcsNarrowAvx2(const IUChar* src, std::size_t n, char* dst,
+                                                            const std::uint8_t* table, char sub, bool latin1)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i hiMask = _mm256_set1_epi16(static_cast<short>(latin1 ? 0xFF00 : 0xFF80));
+    const __m256i c1Mask = _mm256_set1_epi16(static_cast<short>(0xFFE0));
+    const __m256i c1 = _mm256_set1_epi16(0x0080);
+    const __m256i surMask = _mm256_set1_epi16(static_cast<short>(0xF800));
+    const __m256i sur = _mm256_set1_epi16(static_cast<short>(0xD800));
+    std::size_t i = 0;
+    for (; n - i >= 32; i += 32) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        __m256i okA = _mm256_cmpeq_epi16(_mm256_and_si256(a, hiMask), zero);
+        __m256i okB = _mm256_cmpeq_epi16(_mm256_and_si256(b, hiMask), zero);
+        if (latin1) {
+            okA = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(a, c1Mask), c1), okA);
+            okB = _mm256_andnot_si256(_mm256_cmpeq_epi16(_mm256_and_si256(b, c1Mask), c1), okB);
+        }
+        __m256i ok = _mm256_permute4x64_epi64(_mm256_packs_epi16(okA, okB), 0xD8);
+        unsigned int mask = ~static_cast<unsigned int>(_mm256_movemask_epi8(ok));
+        if (mask != 0) {
+            __m256i s = _mm256_or_si256(_mm256_cmpeq_epi16(_mm256_and_si256(a, surMask), sur),
+                                        _mm256_cmpeq_epi16(_mm256_and_si256(b, surMask), sur));
+            if (!_mm256_testz_si256(s, s))
                 break;
         }
-        if (o == cap)
-            break;
-        IUChar c = src[i];
-        std::uint32_t e = fromEntry(t, c);
-        std::size_t used = 1;
-        if (e == 0 && c != 0) {
-            e = static_cast<unsigned char>(t.subBytes[0]);
-            // A surrogate pair is one character: one substitute.
-            if (isHigh(c) && i + 1 < n && isLow(src[i + 1]))
-                used = 2;
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i),
+                            _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8));
+        for (; mask != 0; mask &= mask - 1) {
+            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
+            std::uint8_t byte = table[src[i + k]];
+            dst[i + k] = byte != 0 ? static_cast<char>(byte) : sub;
         }
-        dst[o++] = static_cast<char>(e);
-        i += used;
+    }
+    return i;
+}
+#endif
+
+} // namespace
+
+std::size_t ZvCodePage::sbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
+                                        char* dst, std::size_t cap, bool flush) const
+{
+    const ZvCodePageTables& t = *m_pTables;
+    const std::uint8_t* table = t.sbcsFrom.data();
+    const char sub = t.subBytes[0];
+    std::size_t i = 0, o = 0;
+    for (;;) {
+        if (t.asciiIdentity) {
+            std::size_t limit = n - i < cap - o ? n - i : cap - o;
+            std::size_t k = 0;
+#if defined(ZV_HAVE_AVX2_PATH)
+            if (limit >= 32 && cpuHasAvx2())
+                k = sbcsNarrowAvx2(src + i, limit, dst + o, table, sub, t.latin1High);
+#endif
+#if defined(__SSE2__)
+            k += sbcsNarrowSse2(src + i + k, limit - k, dst + o + k, table, sub, t.latin1High);
+#endif
+            i += k;
+            o += k;
+        }
+        // A block with surrogates, or the tail, one unit at a time.
+        std::size_t stop = (n - i >= 16 && cap - o >= 16) ? i + 16 : n;
+        while (i < stop && o < cap) {
+            IUChar c = src[i];
+            std::uint8_t byte = table[c];
+            if (byte != 0 || c == 0) {
+                dst[o++] = static_cast<char>(byte);
+                ++i;
+                continue;
+            }
+            if (isHigh(c) && i + 1 == n && !flush) {
+                consumed = i; // the pair may complete in the next call
+                return o;
+            }
+            // A surrogate pair is one character: one substitute.
+            i += (isHigh(c) && i + 1 < n && isLow(src[i + 1])) ? 2 : 1;
+            dst[o++] = sub;
+        }
+        if (i >= n || o >= cap || stop == n)
+            break;
     }
     consumed = i;
     return o;
@@ -463,22 +761,21 @@ std::size_t ZvCodePage::sbcsToUnicode(const unsigned char* src, std::size_t n, s
                                       IUChar* dst, std::size_t cap) const
 {
     const std::uint16_t* table = m_pTables->sbcsTo;
-    bool ascii = m_pTables->asciiIdentity;
-    std::size_t i = 0, o = 0;
-    while (i < n) {
-        if (ascii && src[i] < 0x80) {
-            std::size_t k = asciiWiden(src + i, n - i, dst + o, cap - o);
-            i += k;
-            o += k;
-            if (i == n)
-                break;
-        }
-        if (o == cap)
-            break;
-        dst[o++] = table[src[i++]];
+    std::size_t limit = n < cap ? n : cap;
+    std::size_t i = 0;
+    if (m_pTables->asciiIdentity) {
+#if defined(ZV_HAVE_AVX2_PATH)
+        if (limit >= 32 && cpuHasAvx2())
+            i = sbcsWidenAvx2(src, limit, dst, table, m_pTables->latin1High);
+#endif
+#if defined(__SSE2__)
+        i += sbcsWidenSse2(src + i, limit - i, dst + i, table, m_pTables->latin1High);
+#endif
     }
+    for (; i < limit; ++i)
+        dst[i] = table[src[i]];
     consumed = i;
-    return o;
+    return i;
 }
 
 // ---- multibyte pages ----
@@ -487,48 +784,77 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
                                         char* dst, std::size_t cap, bool flush) const
 {
     const ZvCodePageTables& t = *m_pTables;
+    const std::uint32_t* table = t.mbcsFrom.data();
+    unsigned char* d = reinterpret_cast<unsigned char*>(dst);
     std::size_t i = 0, o = 0;
     while (i < n) {
-        if (t.asciiIdentity && src[i] < 0x80) {
+        IUChar c = src[i];
+        if (c < 0x80 && t.asciiIdentity) {
             std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
+            if (k == 0)
+                break;
             i += k;
             o += k;
-            if (i == n)
-                break;
+            if (i == n || src[i] < 0x80)
+                continue;
         }
-        IUChar c = src[i];
+        // Characters of one or two bytes while there is room for two bytes a
+        // unit: no capacity test, two bytes stored each time (the second is
+        // overwritten by what follows, or is the terminator's place in a
+        // whole-text conversion, whose every later unit adds a byte).
+        std::size_t batch = (cap - o) / 2 < n - i ? (cap - o) / 2 : n - i;
+        const std::size_t batchEnd = i + batch;
+        unsigned int singles = 0; // a long run of single bytes goes back to the vector path
+        while (i < batchEnd) {
+            std::uint32_t f = table[src[i]];
+            std::uint32_t flen = f >> 24;
+            singles = flen == 1 ? singles + 1 : 0;
+            if (flen - 1 > 1 || singles > 8)
+                break;
+            d[o] = static_cast<unsigned char>(f);
+            d[o + 1] = static_cast<unsigned char>(f >> 8);
+            o += flen;
+            ++i;
+        }
+        if (i == n)
+            break;
+        c = src[i];
+        if (c < 0x80 && t.asciiIdentity)
+            continue;
+        std::uint32_t e = table[c];
         std::size_t used = 1;
-        std::uint32_t e = 0;
-        if (isHigh(c) || isLow(c)) {
+        if ((c & 0xF800) == 0xD800) {
+            e = 0;
             if (isHigh(c) && i + 1 == n && !flush)
                 break; // the pair may complete in the next call
             if (isHigh(c) && i + 1 < n && isLow(src[i + 1])) {
                 used = 2;
-                std::uint32_t cp = 0x10000 + ((c - 0xD800u) << 10) + (src[i + 1] - 0xDC00u);
                 if (t.gb18030) {
-                    std::uint32_t linear = cp - 0x10000;
-                    unsigned char b[4] = {static_cast<unsigned char>(0x90 + linear / 12600),
-                                          static_cast<unsigned char>(0x30 + linear / 1260 % 10),
-                                          static_cast<unsigned char>(0x81 + linear / 10 % 126),
-                                          static_cast<unsigned char>(0x30 + linear % 10)};
-                    e = static_cast<std::uint32_t>(b[0]) | static_cast<std::uint32_t>(b[1]) << 8 |
-                        static_cast<std::uint32_t>(b[2]) << 16 | static_cast<std::uint32_t>(b[3]) << 24;
+                    std::uint32_t linear = ((c - 0xD800u) << 10) + (src[i + 1] - 0xDC00u);
+                    e = (0x90 + linear / 12600) | (0x30 + linear / 1260 % 10) << 8 |
+                        (0x81 + linear / 10 % 126) << 16 | (0x30 + linear % 10) << 24;
                 }
             }
-        } else {
-            e = fromEntry(t, c);
         }
-        unsigned int len;
-        if (e == 0 && c != 0) {
+        unsigned int len = e >> 24;
+        if (e == 0) {
             len = t.subLength;
             std::memcpy(&e, t.subBytes, sizeof e);
-        } else {
-            len = packedLength(e);
+        } else if (len > 3) {
+            len = 4; // GB18030 four bytes, stored whole
         }
         if (cap - o < len)
             break;
-        for (unsigned int k = 0; k < len; ++k, e >>= 8)
-            dst[o++] = static_cast<char>(e);
+        d[o] = static_cast<unsigned char>(e);
+        if (len > 1) {
+            d[o + 1] = static_cast<unsigned char>(e >> 8);
+            if (len > 2) {
+                d[o + 2] = static_cast<unsigned char>(e >> 16);
+                if (len > 3)
+                    d[o + 3] = static_cast<unsigned char>(e >> 24);
+            }
+        }
+        o += len;
         i += used;
     }
     consumed = i;
@@ -542,12 +868,13 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
     const std::uint32_t* nodes = t.toNodes.data();
     std::size_t i = 0, o = 0;
     while (i < n) {
-        if (t.asciiIdentity && src[i] < 0x80) {
+        if (src[i] < 0x80 && t.asciiIdentity) {
             std::size_t k = asciiWiden(src + i, n - i, dst + o, cap - o);
+            if (k == 0)
+                break;
             i += k;
             o += k;
-            if (i == n)
-                break;
+            continue;
         }
         std::uint32_t e = nodes[src[i]];
         std::size_t len = 1;

@@ -74,7 +74,7 @@ public:
 
 private:
     std::size_t sbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
-                                char* dst, std::size_t cap) const;
+                                char* dst, std::size_t cap, bool flush) const;
     std::size_t sbcsToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed,
                               IUChar* dst, std::size_t cap) const;
     std::size_t mbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,

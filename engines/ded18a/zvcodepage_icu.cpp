@@ -240,6 +240,25 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
         if ((e != 0 || c == 0) && decodePacked(t, kind, e) == c)
             t.roundTrip[c >> 5] |= 1u << (c & 31);
     }
+
+    if (kind == ZvCodePage::SINGLE_BYTE) {
+        t.sbcsFrom.assign(0x10000, 0);
+        for (std::uint32_t c = 0; c < 0x10000; ++c)
+            t.sbcsFrom[c] = static_cast<std::uint8_t>(getFrom(t, c));
+        t.latin1High = true;
+        for (std::uint32_t b = 0xA0; b < 0x100; ++b)
+            if (t.sbcsTo[b] != b || t.sbcsFrom[b] != b)
+                t.latin1High = false;
+    } else {
+        t.mbcsFrom.assign(0x10000, 0);
+        for (std::uint32_t c = 0; c < 0x10000; ++c) {
+            std::uint32_t e = getFrom(t, c);
+            if (e == 0 && c != 0)
+                continue;
+            unsigned int n = e <= 0xFF ? 1 : e <= 0xFFFF ? 2 : e <= 0xFFFFFF ? 3 : 4;
+            t.mbcsFrom[c] = n == 4 ? e : (n << 24 | e);
+        }
+    }
 }
 
 void buildIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)

@@ -24,6 +24,12 @@ struct ZvCodePageTables {
     // set + 1 in bits 24..31); 0 means unmappable (except for U+0000).
     std::uint16_t fromStage1[256];
     std::vector<std::uint32_t> fromBlocks;
+    // The same flat, for the coders: a single-byte page's byte per BMP
+    // character (0: unmappable, except for U+0000), or a multibyte page's
+    // bytes with their count in bits 24..31 (a GB18030 four-byte sequence
+    // is stored as its four bytes; 0: unmappable).
+    std::vector<std::uint8_t> sbcsFrom;
+    std::vector<std::uint32_t> mbcsFrom;
     // Bytes to Unicode: a single-byte page's 256 units (U+FFFD: invalid) ...
     std::uint16_t sbcsTo[256];
     // ... or a multibyte page's trie of 256-entry nodes, node 0 the first byte.
@@ -38,6 +44,7 @@ struct ZvCodePageTables {
     bool allSupplementary;   // planes 1..16 convert too (GB18030)
     bool gb18030;            // four-byte sequences are algorithmic
     bool asciiIdentity;      // bytes 0x00..0x7F are U+0000..U+007F both ways
+    bool latin1High;         // bytes 0xA0..0xFF are U+00A0..U+00FF both ways (single-byte pages)
     char subBytes[4];        // the page's substitution character
     unsigned int subLength;
 };

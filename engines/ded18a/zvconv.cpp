@@ -2,12 +2,17 @@
 #include "ded18a/zvconv.h"
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <string>
 
 #include "ded18a/zvcodepage.h"
 #include "ded18a/zvlocale.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -18,9 +23,36 @@ const ZvCodePage* pageOf(const ZvLocale* locale)
     return locale != nullptr ? &locale->getCodePage() : ZvCodePage::get(65001);
 }
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZV_SANITIZED 1
+#endif
+#endif
+
+// Units before the terminator, 8 at a time. The aligned 16-byte reads never
+// cross into another page, but may read past the terminator within its
+// block, which sanitizers would report: they get the plain loop.
 std::size_t unitLength(const IUChar* s)
 {
+#if defined(__SSE2__) && !defined(ZV_SANITIZED)
+    const IUChar* p = s;
+    while ((reinterpret_cast<std::uintptr_t>(p) & 15) != 0) {
+        if (*p == 0)
+            return static_cast<std::size_t>(p - s);
+        ++p;
+    }
+    const __m128i zero = _mm_setzero_si128();
+    for (;; p += 8) {
+        __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(p));
+        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi16(v, zero)));
+        if (mask != 0)
+            return static_cast<std::size_t>(p - s) + static_cast<unsigned int>(__builtin_ctz(mask)) / 2;
+    }
+#else
     return std::char_traits<IUChar>::length(s);
+#endif
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <dlfcn.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -16,13 +18,41 @@ const std::vector<std::string> kExpectedOrder = {
     "isync build checks",
     "counter mutex",
     "iustring build checks",
+    "m_sLocaleString",
 };
 
 std::vector<std::string> g_built;
 std::vector<std::string> g_torn;
 bool g_builtAfterTeardown = false;
 
+// Every block the library frees goes through this program's operator
+// delete, so the probe can tell whether the singleton was destroyed.
+const int kFreedSlots = 1 << 16;
+void* g_freed[kFreedSlots];
+int g_nFreed = 0;
+
+void recordFree(void* block)
+{
+    if (block && g_nFreed < kFreedSlots)
+        g_freed[g_nFreed++] = block;
+    std::free(block);
+}
+
+// Whether block was freed after the first `since` frees.
+bool wasFreed(const void* block, int since)
+{
+    for (int i = since; i < g_nFreed; ++i)
+        if (g_freed[i] == block)
+            return true;
+    return false;
+}
+
 } // namespace
+
+void operator delete(void* block) noexcept { recordFree(block); }
+void operator delete(void* block, std::size_t) noexcept { recordFree(block); }
+void operator delete[](void* block) noexcept { recordFree(block); }
+void operator delete[](void* block, std::size_t) noexcept { recordFree(block); }
 
 extern "C" void zededozeStaticTrace(const char* object, int built)
 {
@@ -43,6 +73,11 @@ int main()
     }
     const std::vector<std::string> builtAtLoad = g_built;
     const bool tornBeforeUnload = !g_torn.empty();
+    // IUtilsCommon::getInstance()
+    typedef void* (*GetInstance)();
+    GetInstance getInstance = reinterpret_cast<GetInstance>(dlsym(library, "_ZN12IUtilsCommon11getInstanceEv"));
+    void* instance = getInstance ? getInstance() : nullptr;
+    const int freedBeforeUnload = g_nFreed;
     dlclose(library);
 
     std::vector<std::string> reversed(kExpectedOrder.rbegin(), kExpectedOrder.rend());
@@ -55,6 +90,8 @@ int main()
     check(!tornBeforeUnload, "nothing is torn down while the library is loaded");
     check(g_torn == reversed, "unload tears them down in reverse order");
     check(!g_builtAfterTeardown, "nothing is built during teardown");
-    std::printf("%d passed, %d failed\n", 4 - failed, failed);
+    check(instance != nullptr, "the singleton is made while the library is loaded");
+    check(instance && !wasFreed(instance, freedBeforeUnload), "unloading leaves the singleton undestroyed");
+    std::printf("%d passed, %d failed\n", 6 - failed, failed);
     return failed ? 1 : 0;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <assert_recorder.h>
+#include <host_recorder.h>
 
 #include <cstring>
 #include <string>
@@ -221,6 +222,28 @@ TEST_F(DateUtils, CompiledFormatsServeManyCalls)
     m_dates.destroyCompiledFormat(narrow);
     m_dates.destroyCompiledFormat(wide);
     EXPECT_EQ(narrow, nullptr);
+}
+
+TEST_F(DateUtils, FormatThatDoesNotCompileIsReportedOnce)
+{
+    const Texts kReport = {u"Error: The date format could not be compiled."};
+    // Refused by both halves, and one that prints but cannot be read back
+    // (a 12-hour clock without AM or PM): the printing half is freed too.
+    for (const char* format : {"YYYY-QQ", "HH12:MI", "\"open", ""}) {
+        SCOPED_TRACE(format);
+        HostRecorder host;
+        AssertRecorder asserts;
+        EXPECT_EQ(m_dates.compileFormat(format), nullptr);
+        EXPECT_EQ(host.texts(), kReport);
+        std::u16string wide(format, format + std::char_traits<char>::length(format));
+        host.clear();
+        EXPECT_EQ(m_dates.compileFormat(wide.c_str()), nullptr);
+        EXPECT_EQ(host.texts(), kReport);
+        EXPECT_TRUE(asserts.none());
+    }
+    HostRecorder host;
+    EXPECT_EQ(m_dates.compileFormat(static_cast<const char*>(nullptr)), nullptr);
+    EXPECT_EQ(host.texts(), kReport);
 }
 
 TEST_F(DateUtils, MissingHalfOfACompiledFormatIsAsserted)
