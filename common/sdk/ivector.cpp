@@ -38,35 +38,6 @@ struct FixedWidth {
 
     void copy(Byte* to, const Byte* from) const { std::memcpy(to, from, W); }
 
-    // Exchanges a and b when yes, without branching on it: both are always
-    // read and written back, in words of 4 or 8 bytes.
-    void swapIf(bool yes, Byte* a, Byte* b) const
-    {
-        if constexpr (W % 8 == 0) {
-            const std::uint64_t mask = 0 - static_cast<std::uint64_t>(yes);
-            for (std::size_t i = 0; i < W; i += 8)
-                exchangeMasked<std::uint64_t>(a + i, b + i, mask);
-        } else if constexpr (W == 4) {
-            exchangeMasked<std::uint32_t>(a, b, 0 - static_cast<std::uint32_t>(yes));
-        } else if (yes) {
-            swap(a, b);
-        }
-    }
-
-    template <class U>
-    static void exchangeMasked(Byte* a, Byte* b, U mask)
-    {
-        U x;
-        U y;
-        std::memcpy(&x, a, sizeof x);
-        std::memcpy(&y, b, sizeof y);
-        const U d = (x ^ y) & mask;
-        x ^= d;
-        y ^= d;
-        std::memcpy(a, &x, sizeof x);
-        std::memcpy(b, &y, sizeof y);
-    }
-
     // Moves the element at run to dest and the elements dest..run-1 up by one.
     void rotate(Byte* dest, Byte* run) const
     {
@@ -103,12 +74,6 @@ struct AnyWidth {
     }
 
     void copy(Byte* to, const Byte* from) const { std::memcpy(to, from, m_nWidth); }
-
-    void swapIf(bool yes, Byte* a, Byte* b) const
-    {
-        if (yes)
-            swap(a, b);
-    }
 
     // One column (a byte offset, or eight of them) at a time: the run
     // element's part is saved, the same part of every element in between
@@ -167,12 +132,12 @@ void partitionPhase(Byte* base, std::size_t count, const Mover& mv, IVectorCompa
     while (top > stack) {
         Byte* mid = lo + width * (static_cast<std::size_t>(hi - lo) / width / 2);
 
-        // The exchanges that follow a comparison go without a branch where
-        // the width allows: their outcome is a coin toss on random data.
-        mv.swapIf(compare(mid, lo, context) < 0, mid, lo);
+        if (compare(mid, lo, context) < 0)
+            mv.swap(mid, lo);
         if (compare(hi, mid, context) < 0) {
             mv.swap(mid, hi);
-            mv.swapIf(compare(mid, lo, context) < 0, mid, lo);
+            if (compare(mid, lo, context) < 0)
+                mv.swap(mid, lo);
         }
 
         const Byte* piv = mid;
