@@ -57,21 +57,25 @@ ISTATUS IMsgCatalogImpl::getMsg(int number, IUString& text) const
 
 ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
 {
-    ZvUString found;
+    // The engine's texts are immutable while the catalog is open, so the
+    // look-up hands out the catalog's own text instead of filling an engine
+    // string, and the one copy, into text, is made after the lock.
+    const IUChar* found = nullptr;
+    unsigned int length = 0;
     int status;
     {
         // Only the engine's look-up runs under the lock: the copy and any
         // report to the host come after it. Should the lock fail (its mutex
-        // could not be made at load) the look-up still runs; the engine's
-        // catalogs are immutable, so that is safe, only not serialised.
+        // could not be made at load) the look-up still runs; it only reads,
+        // so that is safe, only not serialised.
         ICSGuard guard(s_msgCatalogLock);
-        status = m_pCatalog->getMessage(number, found);
+        status = m_pCatalog->findMessage(number, found, length);
     }
     if (status != 0) {
         sdkSetLastErrorFromCatalog(kMsgNotInCatalog, number);
         return IFAILURE;
     }
-    text.set(found.getBuffer(), found.getLength());
+    text.set(found, length);
     return ISUCCESS;
 }
 

@@ -338,3 +338,64 @@ IBOOLEAN IUIsAlnum(IUChar c) { return static_cast<IBOOLEAN>(zvUIsAlnum(c)); }
 IBOOLEAN IUIsSpace(IUChar c) { return static_cast<IBOOLEAN>(zvUIsSpace(c)); }
 const IUChar* IUStrchr(const IUChar* s, IUChar c) { return zvUStrchr(s, c); }
 IUChar* IUStrchr(IUChar* s, IUChar c) { return zvUStrchr(s, c); }
+
+// ---- IMBCSString: a multibyte copy in a locale's code page ---------------
+
+#include <cstdint>
+
+#include "ded18a/zvconv.h"
+#include "ded18a/zvlocale.h"
+
+namespace {
+
+// The worst case of len units: len x (M + S) + S + 1 bytes, or 0 when that
+// does not fit a size (the copy is then refused, never made short).
+std::size_t mbcsBufferSize(unsigned int len, unsigned int maxBytes, unsigned int shift)
+{
+    const std::uint64_t perUnit = static_cast<std::uint64_t>(maxBytes) + shift;
+    const std::uint64_t limit = static_cast<std::uint64_t>(SIZE_MAX) < UINT64_MAX / 2
+                                    ? static_cast<std::uint64_t>(SIZE_MAX) : UINT64_MAX / 2;
+    if (perUnit != 0 && len > (limit - shift - 1) / perUnit)
+        return 0;
+    return static_cast<std::size_t>(len * perUnit + shift + 1);
+}
+
+} // namespace
+
+IMBCSString::IMBCSString(const IUString* text, const ILocale* locale) : m_pBuffer(nullptr)
+{
+    if (text != nullptr)
+        fill(text->getBuffer(), text->getLength(), locale);
+}
+
+IMBCSString::IMBCSString(const IUChar* text, const ILocale* locale) : m_pBuffer(nullptr)
+{
+    if (text != nullptr)
+        fill(text, zvUStrlen(text), locale);
+}
+
+IMBCSString::~IMBCSString()
+{
+    ::operator delete(m_pBuffer);
+}
+
+void IMBCSString::fill(const IUChar* text, unsigned int length, const ILocale* locale)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (text == nullptr)
+        return;
+    const ZvLocale* engine = engineLocale(locale);
+    if (engine == nullptr)
+        engine = ZvLocale::getGlobalLocale();
+    // Without any locale the engine converts to UTF-8: size for that.
+    const unsigned int maxBytes = engine != nullptr ? engine->getMaxMBCSBytesPerChar() : 3;
+    const unsigned int shift = engine != nullptr ? engine->getSizeOfShiftCode() : 0;
+    const std::size_t size = mbcsBufferSize(length, maxBytes, shift);
+    if (size != 0)
+        m_pBuffer = static_cast<char*>(::operator new(size, std::nothrow));
+    ZDZ_ASSERT(m_pBuffer != nullptr);
+    if (m_pBuffer == nullptr)
+        return;
+    // Converts up to the text's terminator (an inner zero ends the copy).
+    zvU2M(text, m_pBuffer, engine);
+}

@@ -131,7 +131,7 @@ bool buildNode(IcuConverter& cnv, ZvCodePageTables& t, std::size_t node, unsigne
             break;
         case IcuConverter::INVALID:
             // A trail byte that cannot continue the sequence starts anew.
-            entry = (depth > 0 && bad <= depth) ? ZV_TO_ILLEGAL : 0xFFFD;
+            entry = (depth > 0 && bad <= depth) ? static_cast<std::uint32_t>(ZV_TO_ILLEGAL) : 0xFFFDu;
             break;
         }
         t.toNodes[node * 256 + static_cast<std::size_t>(b)] = entry;

@@ -1,13 +1,17 @@
 // zvustring_locale.cpp - the engine string's operations that depend on a
 // locale: multibyte assignment and case mapping.
 //
-// For now the multibyte text is UTF-8 whatever the locale (invalid bytes
-// become U+FFFD) and case mapping follows the root rules: ASCII eight units
-// at a time, the common scripts by table, the rest through ICU's full
+// Multibyte text is read in the locale's code page (UTF-8 without a
+// locale); invalid bytes become U+FFFD. Case mapping follows the locale's
+// language: where it has rules of its own (Turkish and Azeri dotted and
+// dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
+// through ICU in that language; otherwise the root rules apply, ASCII eight
+// units at a time, the common scripts by table, the rest through ICU's full
 // mappings ("ß" -> "SS").
 #include <zededoze/zvustring.h>
 
 #include <cstring>
+#include <vector>
 
 #include <unicode/ustring.h>
 
@@ -15,36 +19,48 @@
 #include <emmintrin.h>
 #endif
 
+#include "ded18a/zvcodepage.h"
 #include "ded18a/zvlocale.h"
 #include "sdkassert.h"
 
-int ZvUString::assignMBCS(const char* text, const ZvLocale* /*locale*/)
+int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
 {
     if (!text) {
         makeEmpty();
         return 0;
     }
+    const ZvCodePage* page = locale != nullptr ? &locale->getCodePage() : ZvCodePage::get(65001);
     std::size_t bytes = std::strlen(text);
-    if (bytes >= 0x7FFFFFFEu) {
-        ZDZ_ASSERT(bytes < 0x7FFFFFFEu);
+    if (bytes >= 0x7FFFFFFEu || page == nullptr) {
+        ZDZ_ASSERT(bytes < 0x7FFFFFFEu && page != nullptr);
         return -1;
     }
-    // UTF-8 never needs more UTF-16 units than it has bytes.
+    // No code page needs more UTF-16 units than it has bytes.
     ZvUString result;
     if (!result.reserve(static_cast<unsigned int>(bytes)))
         return -1;
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t length = 0, substitutions = 0;
-    u_strFromUTF8WithSub(result.m_pBuffer, static_cast<int32_t>(result.m_nCapacity) + 1, &length, text,
-                         static_cast<int32_t>(bytes), 0xFFFD, &substitutions, &error);
-    if (U_FAILURE(error)) {
-        ZDZ_ASSERT(U_SUCCESS(error));
-        return -1;
-    }
+    std::size_t consumed = 0;
+    int state = page->initialState();
+    std::size_t length = page->toUnicode(text, bytes, consumed, result.m_pBuffer, result.m_nCapacity, state, true);
+    ZDZ_ASSERT(consumed == bytes);
     result.m_nLength = static_cast<unsigned int>(length);
     result.m_pBuffer[length] = 0;
     swap(result);
-    return substitutions == 0 ? 0 : 1;
+
+    // Invalid bytes show as U+FFFD; on a page that has U+FFFD itself, the
+    // text was clean when it converts back to the same bytes.
+    bool replaced = false;
+    for (unsigned int i = 0; i < m_nLength && !replaced; ++i)
+        replaced = m_pBuffer[i] == 0xFFFD;
+    if (!replaced)
+        return 0;
+    if (!page->canEncode(0xFFFD))
+        return 1;
+    std::vector<char> back(static_cast<std::size_t>(m_nLength) * page->maxBytesPerChar() + page->shiftSize() + 1);
+    std::size_t used = 0;
+    state = page->initialState();
+    std::size_t n = page->fromUnicode(m_pBuffer, m_nLength, used, back.data(), back.size(), state, true);
+    return n == bytes && std::memcmp(back.data(), text, bytes) == 0 ? 0 : 1;
 }
 
 namespace {
@@ -245,25 +261,37 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
 
 // Maps src[0, n) with ICU into dest (room for cap units); returns the length
 // the mapping needs (more than cap when it did not fit), or -1 on failure.
-int32_t mapWithIcu(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool upper)
+int32_t mapWithIcu(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool upper, const char* language)
 {
     UErrorCode error = U_ZERO_ERROR;
-    int32_t need = upper ? u_strToUpper(dest, cap, src, n, "", &error)
-                         : u_strToLower(dest, cap, src, n, "", &error);
+    int32_t need = upper ? u_strToUpper(dest, cap, src, n, language, &error)
+                         : u_strToLower(dest, cap, src, n, language, &error);
     if (error == U_BUFFER_OVERFLOW_ERROR || error == U_STRING_NOT_TERMINATED_WARNING)
         return need;
     return U_FAILURE(error) ? -1 : need;
 }
 
+// Languages whose case rules differ from the root rules somewhere.
+bool hasOwnCaseRules(const char* language)
+{
+    static const char* const kLanguages[] = {"tr", "az", "lt", "el", "hy"};
+    for (const char* own : kLanguages)
+        if (std::strcmp(language, own) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
-ZvUString& ZvUString::caseMap(const ZvLocale* /*locale*/, bool upper)
+ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 {
+    const char* language = locale != nullptr ? locale->getLanguage() : "";
+    const bool ownRules = hasOwnCaseRules(language);
     const CaseEntry* table = upper ? caseTables().upper : caseTables().lower;
     const unsigned int n = m_nLength;
     unsigned int stop = 0;
-    const std::size_t total = mappedLength(m_pBuffer, n, table, &stop);
-    if (stop == n) {
+    const std::size_t total = ownRules ? 0 : mappedLength(m_pBuffer, n, table, &stop);
+    if (!ownRules && stop == n) {
         // The tables map every unit: in place where the result fits.
         if (total == n) {
             mapForward(m_pBuffer, m_pBuffer, n, table, upper);
@@ -286,8 +314,8 @@ ZvUString& ZvUString::caseMap(const ZvLocale* /*locale*/, bool upper)
     // Text beyond the tables: the result is built aside, run by run, so that
     // a failure leaves this string as it was. A capital sigma makes the whole
     // text one run, since its lower case depends on the letters around it.
-    bool whole = false;
-    if (!upper)
+    bool whole = ownRules;
+    if (!upper && !whole)
         for (unsigned int k = stop; k < n && !whole; ++k)
             whole = m_pBuffer[k] == 0x03A3;
     ZvUString result;
@@ -312,12 +340,12 @@ ZvUString& ZvUString::caseMap(const ZvLocale* /*locale*/, bool upper)
                     ++j;
             const int32_t runLength = static_cast<int32_t>(j - i);
             int32_t room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-            int32_t need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper);
+            int32_t need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
             if (need > room) {
                 if (!result.reserve(result.m_nLength + static_cast<unsigned int>(need)))
                     return *this;
                 room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-                need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper);
+                need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
             }
             if (need < 0 || need > room) {
                 ZDZ_ASSERT(need >= 0 && need <= room);
