@@ -380,18 +380,19 @@ std::size_t scanTextAvx2(const IUChar* p, std::size_t n, const IUChar* needle, s
     const __m256i first = _mm256_set1_epi16(static_cast<short>(needle[0]));
     const __m256i lastU = _mm256_set1_epi16(static_cast<short>(needle[m - 1]));
     std::size_t i = 0;
-    // 32 starts per step while no candidate shows up.
-    for (; i + 32 <= last + 1; i += 32) {
-        __m256i c0 = _mm256_and_si256(
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), first),
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1)), lastU));
-        __m256i c1 = _mm256_and_si256(
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)), first),
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 + m - 1)), lastU));
-        if (!_mm256_testz_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c0, c1)))
-            break; // the 16-start loop below looks at the candidates
-    }
-    for (; i + 16 <= last + 1; i += 16) {
+    while (i + 16 <= last + 1) {
+        // Skip 32 starts per step while the needle's last unit does not occur.
+        while (i + 32 <= last + 1) {
+            __m256i l0 = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1)), lastU);
+            __m256i l1 =
+                _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 + m - 1)), lastU);
+            if (!_mm256_testz_si256(_mm256_or_si256(l0, l1), _mm256_or_si256(l0, l1)))
+                break;
+            i += 32;
+        }
+        if (i + 16 > last + 1)
+            break;
+        // 16 starts whose first and last units both match are candidates.
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1));
         unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
@@ -402,6 +403,7 @@ std::size_t scanTextAvx2(const IUChar* p, std::size_t n, const IUChar* needle, s
                 return i + lane;
             mask &= ~(3u << (2 * lane));
         }
+        i += 16;
     }
     for (; i <= last; ++i)
         if (p[i] == needle[0] && p[i + m - 1] == needle[m - 1] &&
