@@ -158,8 +158,13 @@ inline unsigned int nonAsciiUnits(__m128i a, __m128i b)
 #endif
 
 // Copies the ASCII units at the start of src (at most n, at most cap) as
-// bytes; returns how many. 16 at a time while whole blocks are ASCII.
-inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std::size_t cap)
+// bytes; returns how many. 16 at a time while whole blocks are ASCII. The
+// block that ends the run is stored whole (its tail is overwritten later)
+// when at least safeTail units remain from its start, which convert to at
+// least 16 bytes: so even a whole-text conversion, whose destination fits
+// just the result, stays inside it.
+inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std::size_t cap,
+                               std::size_t safeTail)
 {
     std::size_t limit = n < cap ? n : cap;
     std::size_t i = 0;
@@ -180,8 +185,12 @@ inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std:
         unsigned int mask = nonAsciiUnits(a, b);
         if (mask != 0) {
             unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
-            for (unsigned int j = 0; j < k; ++j)
-                dst[i + j] = static_cast<char>(src[i + j]);
+            if (n - i >= safeTail) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
+            } else {
+                for (unsigned int j = 0; j < k; ++j)
+                    dst[i + j] = static_cast<char>(src[i + j]);
+            }
             return i + k;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
@@ -196,8 +205,10 @@ inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std:
 }
 
 // Copies the ASCII bytes at the start of src (at most n, at most cap) as
-// units; returns how many.
-inline std::size_t asciiWiden(const unsigned char* src, std::size_t n, IUChar* dst, std::size_t cap)
+// units; returns how many. The block that ends the run is stored whole
+// under the same rule as asciiNarrow's.
+inline std::size_t asciiWiden(const unsigned char* src, std::size_t n, IUChar* dst, std::size_t cap,
+                              std::size_t safeTail)
 {
     std::size_t limit = n < cap ? n : cap;
     std::size_t i = 0;
@@ -218,8 +229,13 @@ inline std::size_t asciiWiden(const unsigned char* src, std::size_t n, IUChar* d
         unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(v));
         if (mask != 0) {
             unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
-            for (unsigned int j = 0; j < k; ++j)
-                dst[i + j] = src[i + j];
+            if (n - i >= safeTail) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
+            } else {
+                for (unsigned int j = 0; j < k; ++j)
+                    dst[i + j] = src[i + j];
+            }
             return i + k;
         }
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
@@ -306,7 +322,7 @@ std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& con
     while (i < n) {
         std::uint32_t c = src[i];
         if (c < 0x80) {
-            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
+            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o, 32);
             if (k == 0)
                 break;
             i += k;
@@ -447,7 +463,7 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
     while (i < n) {
         unsigned char b = s[i];
         if (b < 0x80) {
-            std::size_t k = asciiWiden(s + i, n - i, dst + o, cap - o);
+            std::size_t k = asciiWiden(s + i, n - i, dst + o, cap - o, 48);
             if (k != 0) {
                 i += k;
                 o += k;
@@ -935,7 +951,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
     while (i < n) {
         IUChar c = src[i];
         if (c < 0x80 && t.asciiIdentity) {
-            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
+            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o, 32);
             if (k == 0)
                 break;
             i += k;
@@ -1014,13 +1030,37 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
     std::size_t i = 0, o = 0;
     while (i < n) {
         if (src[i] < 0x80 && t.asciiIdentity) {
-            std::size_t k = asciiWiden(src + i, n - i, dst + o, cap - o);
+            std::size_t k = asciiWiden(src + i, n - i, dst + o, cap - o, 16 * static_cast<std::size_t>(m_nMaxBytes));
             if (k == 0)
                 break;
             i += k;
             o += k;
-            continue;
         }
+        // Characters of one or two bytes of the BMP, the common case, while
+        // two bytes are left; a long single-byte run goes back to the vector path.
+        unsigned int singles = 0;
+        while (n - i >= 2 && o < cap) {
+            std::uint32_t first = nodes[src[i]];
+            if (first < 0x10000) {
+                if (++singles > 4 && src[i] < 0x80)
+                    break;
+                dst[o++] = static_cast<IUChar>(first);
+                ++i;
+                continue;
+            }
+            if (!(first & ZV_TO_CHILD))
+                break;
+            std::uint32_t second = nodes[(first & ~ZV_TO_TAGS) * 256u + src[i + 1]];
+            if (second >= 0x10000)
+                break;
+            singles = 0;
+            dst[o++] = static_cast<IUChar>(second);
+            i += 2;
+        }
+        if (i == n || o == cap)
+            break;
+        if (src[i] < 0x80 && t.asciiIdentity)
+            continue;
         std::uint32_t e = nodes[src[i]];
         std::size_t len = 1;
         std::uint32_t cp = e;
