@@ -171,9 +171,12 @@ inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std:
 #if defined(__SSE2__)
     bool first = true; // a short run ends in the first block: no wide path for it
     (void)first;
+#if defined(ZV_HAVE_AVX2_PATH)
+    const bool avx2 = limit >= 48 && cpuHasAvx2();
+#endif
     while (limit - i >= 16) {
 #if defined(ZV_HAVE_AVX2_PATH)
-        if (!first && limit - i >= 32 && cpuHasAvx2()) {
+        if (!first && limit - i >= 32 && avx2) {
             i += avx2Narrow(src + i, limit - i, dst + i, limit - i);
             if (limit - i < 16)
                 break;
@@ -216,9 +219,12 @@ inline std::size_t asciiWiden(const unsigned char* src, std::size_t n, IUChar* d
     const __m128i zero = _mm_setzero_si128();
     bool first = true; // a short run ends in the first block: no wide path for it
     (void)first;
+#if defined(ZV_HAVE_AVX2_PATH)
+    const bool avx2 = limit >= 48 && cpuHasAvx2();
+#endif
     while (limit - i >= 16) {
 #if defined(ZV_HAVE_AVX2_PATH)
-        if (!first && limit - i >= 32 && cpuHasAvx2()) {
+        if (!first && limit - i >= 32 && avx2) {
             i += avx2Widen(src + i, limit - i, dst + i, limit - i);
             if (limit - i < 16)
                 break;
@@ -970,7 +976,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
             std::uint32_t f = table[src[i]];
             std::uint32_t flen = f >> 24;
             singles = flen == 1 ? singles + 1 : 0;
-            if (flen - 1 > 1 || singles > 8)
+            if (flen - 1 > 1 || singles > 2)
                 break;
             d[o] = static_cast<unsigned char>(f);
             d[o + 1] = static_cast<unsigned char>(f >> 8);
@@ -1042,7 +1048,7 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
         while (n - i >= 2 && o < cap) {
             std::uint32_t first = nodes[src[i]];
             if (first < 0x10000) {
-                if (++singles > 4 && src[i] < 0x80)
+                if (++singles > 2 && src[i] < 0x80)
                     break;
                 dst[o++] = static_cast<IUChar>(first);
                 ++i;
