@@ -463,6 +463,23 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
         std::size_t batch = (cap - o) / 2 < n - i ? (cap - o) / 2 : n - i;
         const std::size_t batchEnd = i + batch;
         unsigned int singles = 0; // a long run of single bytes goes back to the vector path
+        if (!t.dbcsFrom.empty()) {
+            const std::uint16_t* pairs = t.dbcsFrom.data();
+            while (i < batchEnd) {
+                std::uint32_t v = pairs[src[i]];
+                if (v > 0xFF) {
+                    d[o] = static_cast<unsigned char>(v >> 8);
+                    d[o + 1] = static_cast<unsigned char>(v);
+                    o += 2;
+                    singles = 0;
+                } else if (v != 0 && ++singles <= 2) {
+                    d[o++] = static_cast<unsigned char>(v);
+                } else {
+                    break;
+                }
+                ++i;
+            }
+        }
         while (i < batchEnd) {
             std::uint32_t f = table[src[i]];
             std::uint32_t flen = f >> 24;

@@ -31,6 +31,9 @@ struct ZvCodePageTables {
     // is stored as its four bytes; 0: unmappable).
     std::vector<std::uint8_t> sbcsFrom;
     std::vector<std::uint32_t> mbcsFrom;
+    // A double-byte page's characters once more, in half the room: lead
+    // byte << 8 | trail, or the single byte; 0: look up mbcsFrom.
+    std::vector<std::uint16_t> dbcsFrom;
     // Bytes to Unicode: a single-byte page's 256 units (U+FFFD: invalid) ...
     std::uint16_t sbcsTo[256];
     // ... or a multibyte page's trie of 256-entry nodes, node 0 the first byte.
