@@ -3,6 +3,8 @@
 #include <zededoze/isdkerr.h>
 #include <zededoze/zvustring.h>
 
+#include <cstring>
+
 #include "ded18a/zvlocale.h"
 #include "ded18a/zvmsgcatalog.h"
 #include "sdkassert.h"
@@ -67,11 +69,17 @@ ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
         ICSGuard guard(s_msgCatalogLock);
         status = m_pCatalog->getMessage(number, found);
     }
+    if (status == ZvMsgCatalog::NO_MEMORY)
+        return IFAILURE; // asserted where the copy failed; the message is there
     if (status != 0) {
         sdkSetLastErrorFromCatalog(kMsgNotInCatalog, number);
         return IFAILURE;
     }
+    // A copy that could not be made leaves text as it was: not a success.
     text.set(found.getBuffer(), found.getLength());
+    if (text.getLength() != found.getLength() ||
+        std::memcmp(text.getBuffer(), found.getBuffer(), found.getLength() * sizeof(IUChar)) != 0)
+        return IFAILURE;
     return ISUCCESS;
 }
 
