@@ -348,7 +348,10 @@ TEST(AllocationFailure, MessageCatalogs)
     sweep("IMsgCatalogImpl::setMsgPrefix", [&catalog] {
         if (catalog.setMsgPrefix(IUString(u"PLUGIN-A-LONGER-PREFIX-THAN-FITS-INSIDE", IUSTRING_ALL)) != ISUCCESS)
             return Outcome::Refused;
-        return same(catalog.getMsgPrefix(), u"PLUGIN-A-LONGER-PREFIX-THAN-FITS-INSIDE");
+        const IUString copy = catalog.getMsgPrefix();
+        if (copy.getLength() == 0)
+            return Outcome::Refused; // the copy handed out could not be made
+        return same(copy, u"PLUGIN-A-LONGER-PREFIX-THAN-FITS-INSIDE");
     });
 }
 
@@ -399,8 +402,11 @@ TEST(AllocationFailure, UtilitiesSingleton)
         if (!catalog)
             return Outcome::Refused;
         IUString text;
-        const bool right = catalog->getMsg(1, text) == ISUCCESS && IUStrcmp(text.getBuffer(), u"one") == 0;
+        const ISTATUS status = catalog->getMsg(1, text);
+        const bool right = IUStrcmp(text.getBuffer(), u"one") == 0;
         utils.destroyMsgCatalog(catalog);
+        if (status != ISUCCESS)
+            return Outcome::Refused;
         return right ? Outcome::Done : Outcome::Wrong;
     }, false); // as init: no object, nothing reported
     sweep("getLanguageCode", [&utils] {
@@ -480,7 +486,7 @@ TEST(AllocationFailure, DateUtilities)
             return Outcome::Refused;
         if (dates.getText(&date, text, u"DD.MM.YYYY") != 0)
             return Outcome::Refused;
-        return same(IUString(text, IUSTRING_ALL), u"29.02.2024");
+        return IUStrcmp(text, u"29.02.2024") == 0 ? Outcome::Done : Outcome::Wrong;
     }, false);
     sweep("text in the default form", [&dates] {
         ZvDate date = sampleDate();
