@@ -89,7 +89,11 @@ ISTATUS IMsgCatalogImpl::setMsgPrefix(const IUString& prefix)
     if (prefix.isEmpty())
         return IFAILURE;
     m_sMsgPrefix = prefix;
-    return ISUCCESS;
+    // A copy that could not be made keeps the old prefix: not a success.
+    const bool copied = m_sMsgPrefix.getLength() == prefix.getLength() &&
+                        std::memcmp(m_sMsgPrefix.getBuffer(), prefix.getBuffer(),
+                                    prefix.getLength() * sizeof(IUChar)) == 0;
+    return copied ? ISUCCESS : IFAILURE;
 }
 
 IUString IMsgCatalogImpl::getMsgPrefix() const
