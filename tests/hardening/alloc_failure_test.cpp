@@ -203,6 +203,55 @@ TEST(AllocationFailure, Strings)
     });
 }
 
+// Operations that grow a string: each either gives its result or, when its
+// buffer could not grow, leaves the string as it was.
+TEST(AllocationFailure, GrowingStrings)
+{
+    static ILocaleImpl utf8;
+    ASSERT_EQ(utf8.init(65001), ISUCCESS);
+    const std::u16string tail(kLong);
+    struct Case {
+        const char* name;
+        std::function<void(IUString&)> grow;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"append units", [](IUString& s) { s.append(kLong, IUSTRING_ALL); }, u"short" + tail},
+        {"append a repeated unit", [](IUString& s) { s.append(u'x', 40); }, u"short" + std::u16string(40, u'x')},
+        {"replace with a text", [](IUString& s) { s.replace(1, 2, kLong, IUSTRING_ALL); }, u"s" + tail + u"rt"},
+        {"replace with a repeated unit", [](IUString& s) { s.replace(0, 1, u'y', 30); },
+         std::u16string(30, u'y') + u"hort"},
+        {"set from UTF-16", [](IUString& s) { s.set(kLong, IUSTRING_ALL); }, tail},
+        {"set from ASCII", [](IUString& s) { s.set("an ASCII text long enough for the heap buffer", IUSTRING_ALL); },
+         u"an ASCII text long enough for the heap buffer"},
+        {"set from a code page", [](IUString& s) { s.set("caf\xc3\xa9 text long enough for the heap buffer", &utf8); },
+         u"caf\u00e9 text long enough for the heap buffer"},
+        {"makeLower", [](IUString& s) { s.set(u"SHORT", IUSTRING_ALL); s.makeLower(nullptr); }, u"short"},
+    };
+    for (const Case& c : cases) {
+        sweep(c.name, [&c] {
+            IUString s(u"short", IUSTRING_ALL);
+            if (s.getLength() == 0)
+                return Outcome::Refused; // the string itself was not made
+            c.grow(s);
+            // Compared in place: the test allocates nothing while armed.
+            const auto is = [&s](const std::u16string& text) {
+                return s.getLength() == text.size() &&
+                       std::memcmp(s.getBuffer(), text.data(), text.size() * sizeof(IUChar)) == 0;
+            };
+            if (is(c.expected))
+                return Outcome::Done;
+            return is(u"short") || is(u"SHORT") ? Outcome::Refused : Outcome::Wrong;
+        });
+    }
+    sweep("IUString from a code page", [] {
+        IUString s("caf\xc3\xa9 text long enough for the heap buffer", &utf8);
+        if (s.getLength() == 0)
+            return Outcome::Refused;
+        return same(s, u"caf\u00e9 text long enough for the heap buffer");
+    });
+}
+
 TEST(AllocationFailure, InstallDirectoryLookup)
 {
     TempDir dir;
@@ -288,6 +337,15 @@ TEST(AllocationFailure, Versions)
             return Outcome::Refused;
         return version.getMajor() == 7 && version.getMinor() == 1 ? Outcome::Done : Outcome::Wrong;
     });
+    sweep("IVersionImpl from numbers, copied, as text", [] {
+        IVersionImpl version;
+        version.setVersion(12, 345, 6789);
+        IVersionImpl copy(version);
+        const IUString text = copy.toString();
+        if (text.getLength() == 0)
+            return Outcome::Refused;
+        return same(text, u"12.345.6789");
+    }, false); // the text copies assert in the string engine or come back empty
 }
 
 // Code pages of each kind: UTF-8, single-byte, double-byte, stateful.
@@ -584,6 +642,11 @@ TEST(AllocationFailure, OutputStreams)
         if (!stream.isGood())
             return stream.getLength() <= 9 + IUStrlen(kLong) ? Outcome::Refused : Outcome::Wrong;
         return stream.getLength() == 9 + IUStrlen(kLong) ? Outcome::Done : Outcome::Wrong;
+    }, false);
+    sweep("zostream to a descriptor", [] {
+        zostream stream(1, IFALSE); // standard output: nothing is written until flush
+        stream << "";
+        return stream.isGood() ? Outcome::Done : Outcome::Refused;
     }, false);
     sweep("IOutputStreamImpl", [] {
         const IUString text(kLong, IUSTRING_ALL);
