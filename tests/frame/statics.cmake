@@ -7,3 +7,6 @@ target_compile_definitions(statics_order_probe PRIVATE ZDZ_LIBRARY="$<TARGET_FIL
 add_dependencies(statics_order_probe zededoze)
 add_test(NAME frame.StaticObjectsBuildInOrderAndTearDownInReverse COMMAND statics_order_probe)
 set_tests_properties(frame.StaticObjectsBuildInOrderAndTearDownInReverse PROPERTIES LABELS frame)
+# The singleton outlives the unload on purpose: it is no leak.
+set_tests_properties(frame.StaticObjectsBuildInOrderAndTearDownInReverse PROPERTIES
+  ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1")

@@ -49,9 +49,6 @@ bool wasFreed(const void* block, int since)
 
 } // namespace
 
-// The singleton outlives the unload on purpose: it is no leak.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
-
 // Allocation pairs with the recording release.
 void* operator new(std::size_t size)
 {
