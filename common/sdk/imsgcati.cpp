@@ -3,6 +3,8 @@
 #include <zededoze/isdkerr.h>
 #include <zededoze/zvustring.h>
 
+#include <cstring>
+
 #include "ded18a/zvlocale.h"
 #include "ded18a/zvmsgcatalog.h"
 #include "sdkassert.h"
@@ -71,11 +73,16 @@ ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
         ICSGuard guard(s_msgCatalogLock);
         status = m_pCatalog->findMessage(number, found, length);
     }
+    if (status == ZvMsgCatalog::NO_MEMORY)
+        return IFAILURE; // asserted where the copy failed; the message is there
     if (status != 0) {
         sdkSetLastErrorFromCatalog(kMsgNotInCatalog, number);
         return IFAILURE;
     }
+    // A copy that could not be made leaves text as it was: not a success.
     text.set(found, length);
+    if (text.getLength() != length || std::memcmp(text.getBuffer(), found, length * sizeof(IUChar)) != 0)
+        return IFAILURE;
     return ISUCCESS;
 }
 
@@ -85,7 +92,11 @@ ISTATUS IMsgCatalogImpl::setMsgPrefix(const IUString& prefix)
     if (prefix.isEmpty())
         return IFAILURE;
     m_sMsgPrefix = prefix;
-    return ISUCCESS;
+    // A copy that could not be made keeps the old prefix: not a success.
+    const bool copied = m_sMsgPrefix.getLength() == prefix.getLength() &&
+                        std::memcmp(m_sMsgPrefix.getBuffer(), prefix.getBuffer(),
+                                    prefix.getLength() * sizeof(IUChar)) == 0;
+    return copied ? ISUCCESS : IFAILURE;
 }
 
 IUString IMsgCatalogImpl::getMsgPrefix() const

@@ -125,10 +125,14 @@ IOutputStream& IOutputStreamImpl::operator<<(int value)
 IOutputStream& IOutputStreamImpl::operator<<(const IUString& text)
 {
     if (attached(m_pStream)) {
-        // The copy is zero-terminated at the text's length; the stream reads
-        // it up to the first zero unit.
-        ZvUString copy(text.getBuffer(), text.getLength());
-        *m_pStream << copy.getBuffer();
+        // Written up to the first zero unit, as a zero-terminated copy would
+        // be, but without one: a copy that could not be made lost the text
+        // while the stream still looked good.
+        const IUChar* units = text.getBuffer();
+        unsigned int length = 0;
+        while (length < text.getLength() && units[length] != 0)
+            ++length;
+        m_pStream->write(units, (int)length);
     }
     return *this;
 }

@@ -145,7 +145,9 @@ ISTATUS IUtilsCommonImpl::getLanguageCode(IUString& code) const
     global->getAttr(ZvLocale::ATTR_LANGUAGE, language);
     ZDZ_ASSERT(!language.isEmpty());
     code.set(language.getBuffer(), language.getLength());
-    return ISUCCESS;
+    // A code that could not take the text (its own string was never made)
+    // has not been set.
+    return code.getLength() == language.getLength() ? ISUCCESS : IFAILURE;
 }
 
 const IUtilsDate* IUtilsCommonImpl::getUtilsDate() const

@@ -372,8 +372,10 @@ void ZvCatalogTable::clear()
     m_nShift = 32;
 }
 
+// The reports of a rejection are strings too: no allocation failure may
+// leave the table half made or escape to the caller.
 bool ZvCatalogTable::parse(const char* data, std::size_t size, ZvCatalogError* error)
-{
+try {
     clear();
     auto reject = [&](int line, std::string text) {
         clear();
@@ -413,10 +415,13 @@ bool ZvCatalogTable::parse(const char* data, std::size_t size, ZvCatalogError* e
         return reject(0, "out of memory");
     }
     return true;
+} catch (const std::bad_alloc&) {
+    clear();
+    return false;
 }
 
 bool ZvCatalogTable::parseFile(const char* path, ZvCatalogError* error, bool* missing)
-{
+try {
     clear();
     if (missing)
         *missing = false;
@@ -462,6 +467,13 @@ bool ZvCatalogTable::parseFile(const char* path, ZvCatalogError* error, bool* mi
     if (std::ferror(file))
         return reject(std::string("cannot read the file: ") + std::strerror(errno));
     return parse(buffer.get(), size, error);
+} catch (const std::bad_alloc&) {
+    // Out of memory is not a missing file: the look-up must not go on to
+    // the next candidate as if it were.
+    clear();
+    if (missing)
+        *missing = false;
+    return false;
 }
 
 void ZvCatalogTable::shrinkPool(std::size_t used, std::size_t allocated)

@@ -148,11 +148,12 @@ int ZvMsgCatalog::getMessage(int number, ZvUString& out) const
         hook(1);
     std::uint32_t length = 0;
     const char16_t* text = m_table.find(number, &length);
-    if (text)
-        out.assign(text, length);
+    int status = text ? OK : NOT_FOUND;
+    if (text && out.assign(text, length).getLength() != length)
+        status = NO_MEMORY; // the string asserted and kept what it had
     if (hook)
         hook(0);
-    return text ? OK : NOT_FOUND;
+    return status;
 }
 
 int ZvMsgCatalog::findMessage(int number, const IUChar*& text, unsigned int& length) const

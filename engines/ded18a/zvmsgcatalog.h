@@ -28,7 +28,7 @@ class ZvLocale;
 class ZvMsgCatalog {
 public:
     // Status of open and getMessage.
-    enum { OK = 0, NOT_FOUND = 1, INVALID = 2, BAD_ARGUMENT = 3 };
+    enum { OK = 0, NOT_FOUND = 1, INVALID = 2, BAD_ARGUMENT = 3, NO_MEMORY = 4 };
 
     ~ZvMsgCatalog();
 
@@ -41,7 +41,8 @@ public:
     static int openFile(const char* path, ZvMsgCatalog*& out, ZvCatalogError* error);
 
     // 0 and the text of number in out; NOT_FOUND and out untouched when the
-    // catalog has no such message. Any number of threads may look up at once.
+    // catalog has no such message; NO_MEMORY (asserted) when out could not
+    // take the text. Any number of threads may look up at once.
     int getMessage(int number, ZvUString& out) const;
 
     // The same look-up without a copy: 0 with text and length set to the

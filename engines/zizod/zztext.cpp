@@ -252,7 +252,15 @@ template <int K>
                            char decimalPoint, int& length)
 {
     char staged[64]; // the 8K digits, then room for the fixed-size moves to over-read
-    for (int i = 0; i < K; ++i) {
+    // The top chunk of a valid 18-digit value has at most two digits.
+    if (chunks[0] < 100) {
+        std::memset(staged, '0', 6);
+        std::memcpy(staged + 6, kPairs + 2 * chunks[0], 2);
+    } else {
+        const u64 top = eightDigitChars(chunks[0]);
+        std::memcpy(staged, &top, 8);
+    }
+    for (int i = 1; i < K; ++i) {
         const u64 chars = eightDigitChars(chunks[i]);
         std::memcpy(staged + 8 * i, &chars, 8);
     }

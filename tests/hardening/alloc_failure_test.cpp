@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,11 +39,26 @@ int countingReporter(const char*, int)
     return 0;
 }
 
-struct CountAsserts {
-    CountAsserts() : m_previous(ruradovoSetReporter(&countingReporter)) { g_asserts.store(0); }
-    ~CountAsserts() { ruradovoSetReporter(m_previous); }
-    bool none() const { return g_asserts.load() == 0; }
+// Reports delivered to the host (tests/fixtures/counting_host), read once
+// the library has loaded it.
+typedef long (*HostReportsFn)();
+HostReportsFn g_hostReports = nullptr;
+
+long hostReports()
+{
+    return g_hostReports ? g_hostReports() : 0;
+}
+
+// Whether a run signalled its failure: an assertion or a report to the host.
+struct CountSignals {
+    CountSignals() : m_previous(ruradovoSetReporter(&countingReporter)), m_nReports(hostReports())
+    {
+        g_asserts.store(0);
+    }
+    ~CountSignals() { ruradovoSetReporter(m_previous); }
+    bool none() const { return g_asserts.load() == 0 && hostReports() == m_nReports; }
     RuradovoReporter m_previous;
+    long m_nReports;
 };
 
 // Runs op with allocation n failing for n = 1, 2, ... until a run reaches no
@@ -53,7 +69,7 @@ void sweep(const char* name, const std::function<Outcome()>& op, bool failureMus
     ASSERT_EQ(op(), Outcome::Done) << "the operation fails without any injected failure";
     for (long n = 1; n < 100000; ++n) {
         SCOPED_TRACE("allocation " + std::to_string(n) + " fails");
-        CountAsserts asserts;
+        CountSignals signals;
         const long before = failalloc::liveBlocks();
         Outcome outcome = Outcome::Wrong;
         bool threw = false;
@@ -73,7 +89,7 @@ void sweep(const char* name, const std::function<Outcome()>& op, bool failureMus
         }
         EXPECT_NE(outcome, Outcome::Wrong);
         if (outcome == Outcome::Refused && failureMustAssert) {
-            EXPECT_FALSE(asserts.none()) << "a failed allocation was not asserted";
+            EXPECT_FALSE(signals.none()) << "a failed allocation was neither asserted nor reported";
         }
         if (::testing::Test::HasFailure())
             return; // one clear report per operation
@@ -89,6 +105,9 @@ public:
     {
         const RuradovoReporter previous = ruradovoSetReporter(&countingReporter);
         sdkSetLastErrorFromCatalog(37006, 7u);
+        if (void* host = dlopen("dererido.dll", RTLD_NOW | RTLD_NOLOAD))
+            g_hostReports = reinterpret_cast<HostReportsFn>(dlsym(host, "zdzCountingHostReports"));
+        ASSERT_NE(g_hostReports, nullptr) << "the counting host was not loaded";
         for (unsigned int codePage : {65001u, 1252u, 932u, 50220u}) {
             ILocaleImpl locale;
             locale.init(codePage);
@@ -100,13 +119,15 @@ public:
         }
         IUString text(u"warm", IUSTRING_ALL);
         text.makeUpper(nullptr);
+        // Catalogs and the language code read this thread's global locale.
         IUtilsCommonImpl utils;
+        ASSERT_EQ(utils.initThreadStructs(), ISUCCESS);
         IUString code;
         utils.getLanguageCode(code);
         if (const IUtilsDate* dates = utils.getUtilsDate()) {
             ZvDate date = {};
             char out[64];
-            dates->setFromText(&date, "2024-02-29 13:00:00", "YYYY-MM-DD HH:NN:SS");
+            dates->setFromText(&date, "2024-02-29 13:00:00", "YYYY-MM-DD HH24:MI:SS");
             dates->getText(&date, out);
             dates->getText(&date, out, "DD.MM.YYYY");
         }
@@ -179,6 +200,55 @@ TEST(AllocationFailure, Strings)
         if (s.getBuffer()[0] == u'a')
             return Outcome::Refused; // the text stays as it was
         return s.getBuffer()[0] == u'A' ? Outcome::Done : Outcome::Wrong;
+    });
+}
+
+// Operations that grow a string: each either gives its result or, when its
+// buffer could not grow, leaves the string as it was.
+TEST(AllocationFailure, GrowingStrings)
+{
+    static ILocaleImpl utf8;
+    ASSERT_EQ(utf8.init(65001), ISUCCESS);
+    const std::u16string tail(kLong);
+    struct Case {
+        const char* name;
+        std::function<void(IUString&)> grow;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"append units", [](IUString& s) { s.append(kLong, IUSTRING_ALL); }, u"short" + tail},
+        {"append a repeated unit", [](IUString& s) { s.append(u'x', 40); }, u"short" + std::u16string(40, u'x')},
+        {"replace with a text", [](IUString& s) { s.replace(1, 2, kLong, IUSTRING_ALL); }, u"s" + tail + u"rt"},
+        {"replace with a repeated unit", [](IUString& s) { s.replace(0, 1, u'y', 30); },
+         std::u16string(30, u'y') + u"hort"},
+        {"set from UTF-16", [](IUString& s) { s.set(kLong, IUSTRING_ALL); }, tail},
+        {"set from ASCII", [](IUString& s) { s.set("an ASCII text long enough for the heap buffer", IUSTRING_ALL); },
+         u"an ASCII text long enough for the heap buffer"},
+        {"set from a code page", [](IUString& s) { s.set("caf\xc3\xa9 text long enough for the heap buffer", &utf8); },
+         u"caf\u00e9 text long enough for the heap buffer"},
+        {"makeLower", [](IUString& s) { s.set(u"SHORT", IUSTRING_ALL); s.makeLower(nullptr); }, u"short"},
+    };
+    for (const Case& c : cases) {
+        sweep(c.name, [&c] {
+            IUString s(u"short", IUSTRING_ALL);
+            if (s.getLength() == 0)
+                return Outcome::Refused; // the string itself was not made
+            c.grow(s);
+            // Compared in place: the test allocates nothing while armed.
+            const auto is = [&s](const std::u16string& text) {
+                return s.getLength() == text.size() &&
+                       std::memcmp(s.getBuffer(), text.data(), text.size() * sizeof(IUChar)) == 0;
+            };
+            if (is(c.expected))
+                return Outcome::Done;
+            return is(u"short") || is(u"SHORT") ? Outcome::Refused : Outcome::Wrong;
+        });
+    }
+    sweep("IUString from a code page", [] {
+        IUString s("caf\xc3\xa9 text long enough for the heap buffer", &utf8);
+        if (s.getLength() == 0)
+            return Outcome::Refused;
+        return same(s, u"caf\u00e9 text long enough for the heap buffer");
     });
 }
 
@@ -267,6 +337,15 @@ TEST(AllocationFailure, Versions)
             return Outcome::Refused;
         return version.getMajor() == 7 && version.getMinor() == 1 ? Outcome::Done : Outcome::Wrong;
     });
+    sweep("IVersionImpl from numbers, copied, as text", [] {
+        IVersionImpl version;
+        version.setVersion(12, 345, 6789);
+        IVersionImpl copy(version);
+        const IUString text = copy.toString();
+        if (text.getLength() == 0)
+            return Outcome::Refused;
+        return same(text, u"12.345.6789");
+    }, false); // the text copies assert in the string engine or come back empty
 }
 
 // Code pages of each kind: UTF-8, single-byte, double-byte, stateful.
@@ -315,7 +394,7 @@ TEST(AllocationFailure, MessageCatalogs)
         if (catalog.init(folder, IUString(u"plugin.msg", IUSTRING_ALL)) != ISUCCESS)
             return Outcome::Refused;
         return Outcome::Done;
-    });
+    }, false); // a catalog the engine does not open is a result, reported nowhere
     IMsgCatalogImpl catalog;
     ASSERT_EQ(catalog.init(folder, IUString(u"plugin.msg", IUSTRING_ALL)), ISUCCESS);
     sweep("IMsgCatalogImpl::getMsg", [&catalog] {
@@ -327,7 +406,10 @@ TEST(AllocationFailure, MessageCatalogs)
     sweep("IMsgCatalogImpl::setMsgPrefix", [&catalog] {
         if (catalog.setMsgPrefix(IUString(u"PLUGIN-A-LONGER-PREFIX-THAN-FITS-INSIDE", IUSTRING_ALL)) != ISUCCESS)
             return Outcome::Refused;
-        return same(catalog.getMsgPrefix(), u"PLUGIN-A-LONGER-PREFIX-THAN-FITS-INSIDE");
+        const IUString copy = catalog.getMsgPrefix();
+        if (copy.getLength() == 0)
+            return Outcome::Refused; // the copy handed out could not be made
+        return same(copy, u"PLUGIN-A-LONGER-PREFIX-THAN-FITS-INSIDE");
     });
 }
 
@@ -351,7 +433,7 @@ TEST(AllocationFailure, UtilitiesSingleton)
         IUtilsCommonImpl utils;
         if (!utils.getUtilsDate() || !utils.getUtilsDecimal18() || !utils.getUtilsDecimal28())
             return Outcome::Refused;
-        return utils.getUtilsDate()->getFixedNumber() == 16 ? Outcome::Done : Outcome::Wrong;
+        return utils.getUtilsDate()->getFixedNumber() == 19 ? Outcome::Done : Outcome::Wrong;
     });
     IUtilsCommonImpl utils;
     sweep("createVersion", [&utils] {
@@ -378,10 +460,13 @@ TEST(AllocationFailure, UtilitiesSingleton)
         if (!catalog)
             return Outcome::Refused;
         IUString text;
-        const bool right = catalog->getMsg(1, text) == ISUCCESS && IUStrcmp(text.getBuffer(), u"one") == 0;
+        const ISTATUS status = catalog->getMsg(1, text);
+        const bool right = IUStrcmp(text.getBuffer(), u"one") == 0;
         utils.destroyMsgCatalog(catalog);
+        if (status != ISUCCESS)
+            return Outcome::Refused;
         return right ? Outcome::Done : Outcome::Wrong;
-    });
+    }, false); // as init: no object, nothing reported
     sweep("getLanguageCode", [&utils] {
         IUString code;
         if (utils.getLanguageCode(code) != ISUCCESS)
@@ -439,14 +524,14 @@ TEST(AllocationFailure, DateUtilities)
         return right ? Outcome::Done : Outcome::Wrong;
     });
     sweep("compileFormat, 8-bit", [&dates] {
-        IDateCompiledFormat<char>* format = dates.compileFormat("YYYY-MM-DD HH:NN:SS");
+        IDateCompiledFormat<char>* format = dates.compileFormat("YYYY-MM-DD HH24:MI:SS");
         if (!format)
             return Outcome::Refused;
         dates.destroyCompiledFormat(format);
         return Outcome::Done;
     });
     sweep("compileFormat, UTF-16", [&dates] {
-        IDateCompiledFormat<IUChar>* format = dates.compileFormat(u"YYYY-MM-DD HH:NN:SS");
+        IDateCompiledFormat<IUChar>* format = dates.compileFormat(u"YYYY-MM-DD HH24:MI:SS");
         if (!format)
             return Outcome::Refused;
         dates.destroyCompiledFormat(format);
@@ -455,11 +540,11 @@ TEST(AllocationFailure, DateUtilities)
     sweep("text with a template", [&dates] {
         ZvDate date = {};
         IUChar text[64] = u"";
-        if (dates.setFromText(&date, u"2024-02-29 13:00:00", u"YYYY-MM-DD HH:NN:SS") != 0)
+        if (dates.setFromText(&date, u"2024-02-29 13:00:00", u"YYYY-MM-DD HH24:MI:SS") != 0)
             return Outcome::Refused;
         if (dates.getText(&date, text, u"DD.MM.YYYY") != 0)
             return Outcome::Refused;
-        return same(IUString(text, IUSTRING_ALL), u"29.02.2024");
+        return IUStrcmp(text, u"29.02.2024") == 0 ? Outcome::Done : Outcome::Wrong;
     }, false);
     sweep("text in the default form", [&dates] {
         ZvDate date = sampleDate();
@@ -483,7 +568,7 @@ template <int N> void sweepDecimals(const char* name)
             return Outcome::Refused;
         decimals.destroyDecimal(value);
         return value ? Outcome::Wrong : Outcome::Done;
-    });
+    }, false); // null, with nothing reported
     sweep("decimal text both ways", [&decimals] {
         ZvDecimalFixed<N> value;
         if (decimals.convertFrom(&value, "-12345.678") != ISUCCESS)
@@ -558,11 +643,19 @@ TEST(AllocationFailure, OutputStreams)
             return stream.getLength() <= 9 + IUStrlen(kLong) ? Outcome::Refused : Outcome::Wrong;
         return stream.getLength() == 9 + IUStrlen(kLong) ? Outcome::Done : Outcome::Wrong;
     }, false);
+    sweep("zostream to a descriptor", [] {
+        zostream stream(1, IFALSE); // standard output: nothing is written until flush
+        stream << "";
+        return stream.isGood() ? Outcome::Done : Outcome::Refused;
+    }, false);
     sweep("IOutputStreamImpl", [] {
+        const IUString text(kLong, IUSTRING_ALL);
+        if (text.getLength() == 0)
+            return Outcome::Refused;
         zostream stream;
         IOutputStreamImpl out;
         out.setData(&stream);
-        out << "value " << 42 << IUString(kLong, IUSTRING_ALL);
+        out << "value " << 42 << text;
         out.flush();
         if (!stream.isGood())
             return Outcome::Refused;

@@ -90,6 +90,12 @@ bool g_failNothrow = false;
 int g_failNextNothrow = 0; // fail this many nothrow allocations from now
 } // namespace
 
+// Blocks come from malloc and go back to free in every form below; the
+// compiler cannot see that they pair.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept
 {
     if (g_watchNothrow) {
