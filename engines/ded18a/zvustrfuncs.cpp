@@ -1,11 +1,12 @@
 // zvustrfuncs.cpp - C-style functions on UTF-16 texts and the scanning
 // primitives of the engine string.
 //
-// The comparison and scanning loops work on 16 bytes at a time where SSE2 is
-// available. The zero-terminated forms read in aligned blocks of the first
-// text and check that a block of the second never crosses a page, so they
-// may look at bytes past a terminator but never at an unmapped page; those
-// loops are therefore kept out of the address sanitizer's view.
+// The comparison and scanning loops work on 16 bytes at a time with SSE2
+// and 32 with AVX2 (chosen at run time). The zero-terminated forms read
+// whole blocks that never cross a page (aligned blocks, or blocks checked
+// against both texts' page ends), so they may look at bytes past a
+// terminator but never at an unmapped page; those loops are therefore kept
+// out of the address and thread sanitizers' view.
 #include "ded18a/zvustrfuncs.h"
 
 #include <cctype>

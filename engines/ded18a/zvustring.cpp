@@ -346,19 +346,16 @@ ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
                      (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(b, zero))) << 16);
         std::uint64_t bits = std::uint64_t(m) | (std::uint64_t(1) << (2 * count));
         unsigned int n = static_cast<unsigned int>(__builtin_ctzll(bits)) / 2;
-        const unsigned int room = m_nCapacity - length;
-        IUChar* d = m_pBuffer + length;
-        if (room >= 16) {
+        // Anything else (little room, growth) goes to replace, so that this
+        // path makes no call and needs no saved registers.
+        if (m_nCapacity - length >= 16) {
+            IUChar* d = m_pBuffer + length;
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), b);
-        } else if (n <= room) {
-            std::memmove(d, text, n * sizeof(IUChar)); // the buffer stays, so text is still valid
-        } else {
-            return replace(length, 0, text, count); // grows (text may be in the old buffer)
+            d[n] = 0;
+            m_nLength = length + n;
+            return *this;
         }
-        d[n] = 0;
-        m_nLength = length + n;
-        return *this;
     }
 #endif
     return replace(m_nLength, 0, text, count);

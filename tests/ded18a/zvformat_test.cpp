@@ -183,6 +183,9 @@ TEST(ZvFormat, ResultReplacesTheContentAndMayUseIt)
     ZvUString s(u"old text");
     s.sprint("%S+%S", s.getBuffer(), s.getBuffer());
     EXPECT_EQ(text(s), u"old text+old text");
+    ZvUString f(u"n=%d, %S");
+    f.sprint(f.getBuffer(), 5, f.getBuffer()); // the format is the string itself
+    EXPECT_EQ(text(f), u"n=5, n=%d, %S");
     s.sprint("");
     EXPECT_EQ(text(s), u"");
     s.sprint((const char*)nullptr);
