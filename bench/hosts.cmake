@@ -1,5 +1,5 @@
 # The benchmarks load their own host library, dererido.dll, which takes each
-# message and keeps nothing (the recording host would grow without bound).
+# message and does nothing with it.
 add_library(zdz_bench_host MODULE ${CMAKE_CURRENT_LIST_DIR}/hosts/bench_host.cpp)
 set_target_properties(zdz_bench_host PROPERTIES
   PREFIX "" OUTPUT_NAME "dererido" SUFFIX ".dll"

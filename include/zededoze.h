@@ -26,5 +26,8 @@
 #include "zededoze/idserial.h"
 #include "zededoze/iutildat.h"
 #include "zededoze/ivector.h"
+#include "zededoze/zostream.h"
+#include "zededoze/ioutstrm.h"
+#include "zededoze/iutlcmn.h"
 
 #endif

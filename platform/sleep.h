@@ -4,7 +4,7 @@
 #ifndef ZEDEDOZE_PLATFORM_SLEEP_H
 #define ZEDEDOZE_PLATFORM_SLEEP_H
 
-#include "win32base.h"
+#include "win32types.h"
 
 #ifndef INFINITE
 #define INFINITE ((DWORD)0xFFFFFFFF)

@@ -3,12 +3,17 @@
 // A new index holds null in every thread. Indexes are a scarce process-wide
 // resource; when none is left TlsAlloc gives TLS_OUT_OF_INDEXES, and the
 // other calls treat that value (or any index not handed out) as invalid:
-// TlsGetValue gives null, TlsSetValue and TlsFree give FALSE.
+// TlsGetValue gives null, TlsSetValue and TlsFree give FALSE, each setting
+// the last error to ERROR_INVALID_PARAMETER. As on Win32, a TlsGetValue that
+// succeeds sets it to ERROR_SUCCESS, so a stored null can be told apart.
 #ifndef ZEDEDOZE_PLATFORM_TLS_H
 #define ZEDEDOZE_PLATFORM_TLS_H
 
-#include "win32base.h"
+#include "win32types.h"
 
+#ifndef ERROR_NO_MORE_ITEMS
+#define ERROR_NO_MORE_ITEMS 259L
+#endif
 #ifndef TLS_OUT_OF_INDEXES
 #define TLS_OUT_OF_INDEXES ((DWORD)0xFFFFFFFF)
 #endif

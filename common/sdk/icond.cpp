@@ -37,22 +37,28 @@ ICondition::~ICondition()
 
 ICondition::EConditionStatus ICondition::wait()
 {
+    if (!m_pCondition)
+        return ICONDITION_ERROR; // creation failed and was asserted then
     return (EConditionStatus)m_pCondition->wait(nullptr);
 }
 
 ICondition::EConditionStatus ICondition::wait(const unsigned int& seconds)
 {
     // An interval, not a deadline: the time of day is not added.
+    if (!m_pCondition)
+        return ICONDITION_ERROR;
     const TYKTimeValue interval(seconds, 0);
     return (EConditionStatus)m_pCondition->wait(&interval);
 }
 
 void ICondition::signal()
 {
-    m_pCondition->signal();
+    if (m_pCondition)
+        m_pCondition->signal();
 }
 
 void ICondition::broadcast()
 {
-    m_pCondition->broadcast();
+    if (m_pCondition)
+        m_pCondition->broadcast();
 }

@@ -10,7 +10,10 @@
 #include <zededoze/zvustring.h>
 
 #include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <mutex>
+#include <new>
 
 #include "dodiroz/zvgetmsg.h"
 #include "sdkstatics.h"
@@ -48,26 +51,55 @@ NotifyMessageFn reporterEntryPoint()
     return s_pfnNotifyMessage.load(std::memory_order_relaxed);
 }
 
+// The text of message number: the product's own in place, else the text
+// zvGetMsg makes for the number, kept in storage.
+const IUChar* messageText(int number, ZvUString& storage)
+{
+    if (const IUChar* text = zvGetMsgText(number))
+        return text;
+    storage = zvGetMsg(number);
+    return storage.getBuffer();
+}
+
 } // namespace
 
 void sdkSetLastError(int, const ZvUString& text)
 {
-    // The host receives the text alone; the number is not passed on.
-    ZvUString report = zvGetMsg(kLeadInMessage);
-    report.replace(report.getLength(), 0, text.getBuffer(), text.getLength());
-    NotifyMessageFn notify = reporterEntryPoint();
-    if (!notify) {
+    // The report is the lead-in followed directly by text; the host receives
+    // it alone, the number is not passed on. Reports of ordinary length are
+    // put together on the stack.
+    ZvUString storage;
+    const IUChar* leadIn = messageText(kLeadInMessage, storage);
+    std::size_t leadLength = 0;
+    while (leadIn[leadLength])
+        ++leadLength;
+    const std::size_t textLength = text.getLength();
+    const std::size_t units = leadLength + textLength + 1;
+    IUChar local[256];
+    IUChar* report = units <= sizeof local / sizeof local[0] ? local : new (std::nothrow) IUChar[units];
+    if (!report) {
         IAssertHandler(__FILE__, __LINE__);
         return;
     }
-    notify(kNotifyCode, 0, report.getBuffer(), 0);
+    std::memcpy(report, leadIn, leadLength * sizeof(IUChar));
+    std::memcpy(report + leadLength, text.getBuffer(), textLength * sizeof(IUChar));
+    report[leadLength + textLength] = 0;
+
+    NotifyMessageFn notify = reporterEntryPoint();
+    if (notify)
+        notify(kNotifyCode, 0, report, 0);
+    else
+        IAssertHandler(__FILE__, __LINE__);
+    if (report != local)
+        delete[] report;
 }
 
 void sdkSetLastErrorFromCatalogVA(int number, va_list arguments)
 {
-    const ZvUString format = zvGetMsg(number);
+    ZvUString storage;
+    const IUChar* format = messageText(number, storage);
     ZvUString text;
-    text.vsprint(format.getBuffer(), arguments);
+    text.vsprint(format, arguments);
     sdkSetLastError(number, text);
 }
 

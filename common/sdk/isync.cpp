@@ -34,16 +34,22 @@ IThreadMutex::~IThreadMutex()
 
 IThreadMutex::EThreadMutexStatus IThreadMutex::lock()
 {
+    if (!m_pMutex)
+        return IMUTEX_ERROR; // creation failed and was asserted then
     return (EThreadMutexStatus)m_pMutex->acquire();
 }
 
 IThreadMutex::EThreadMutexStatus IThreadMutex::tryLock()
 {
+    if (!m_pMutex)
+        return IMUTEX_ERROR;
     return (EThreadMutexStatus)m_pMutex->tryacquire();
 }
 
 IThreadMutex::EThreadMutexStatus IThreadMutex::unlock()
 {
+    if (!m_pMutex)
+        return IMUTEX_ERROR;
     return (EThreadMutexStatus)m_pMutex->release();
 }
 

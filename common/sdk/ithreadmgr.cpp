@@ -6,13 +6,25 @@
 #include "sdkassert.h"
 #include "tyk/tykthread.h"
 
+namespace {
+
+// A handle whose record could not be made stands for no thread at all.
+const TYKThreadHandle kNoThread = {0, 0};
+
+const TYKThreadHandle& recordOf(const TYKThreadHandle* record)
+{
+    return record ? *record : kNoThread;
+}
+
+} // namespace
+
 IThreadHandle::IThreadHandle() : m_pHandle(new (std::nothrow) TYKThreadHandle{0, 0})
 {
     ZDZ_ASSERT(m_pHandle != nullptr);
 }
 
 IThreadHandle::IThreadHandle(const IThreadHandle& other)
-    : m_pHandle(new (std::nothrow) TYKThreadHandle(*other.m_pHandle))
+    : m_pHandle(new (std::nothrow) TYKThreadHandle(recordOf(other.m_pHandle)))
 {
     ZDZ_ASSERT(m_pHandle != nullptr);
 }
@@ -36,12 +48,16 @@ IThreadManager::~IThreadManager()
 
 ISTATUS IThreadManager::spawn(void* (*entry)(void*), IThreadHandle& handle, void* arg, IBOOLEAN suspended)
 {
+    if (!m_pManager || !handle.m_pHandle)
+        return IFAILURE; // creation failed and was asserted then
     const long flags = suspended != IFALSE ? TYKThreadManager::CREATE_SUSPENDED : 0;
     return (ISTATUS)m_pManager->spawn(entry, *handle.m_pHandle, arg, flags);
 }
 
 ISTATUS IThreadManager::waitAll(unsigned int seconds, unsigned int microseconds, IBOOLEAN reap)
 {
+    if (!m_pManager)
+        return IFAILURE;
     TYKTimeValue deadline(seconds, microseconds);
     deadline += TYKOS::getTimeOfDay();
     return (ISTATUS)m_pManager->waitAll(&deadline, (int)reap);
@@ -49,46 +65,64 @@ ISTATUS IThreadManager::waitAll(unsigned int seconds, unsigned int microseconds,
 
 ISTATUS IThreadManager::join(const IThreadHandle& handle, void** result)
 {
-    return (ISTATUS)m_pManager->join(*handle.m_pHandle, result);
+    if (!m_pManager)
+        return IFAILURE;
+    return (ISTATUS)m_pManager->join(recordOf(handle.m_pHandle), result);
 }
 
 ISTATUS IThreadManager::suspendThread(const IThreadHandle& handle)
 {
-    return (ISTATUS)m_pManager->suspendThread(*handle.m_pHandle);
+    if (!m_pManager)
+        return IFAILURE;
+    return (ISTATUS)m_pManager->suspendThread(recordOf(handle.m_pHandle));
 }
 
 IBOOLEAN IThreadManager::testSuspend(const IThreadHandle& handle)
 {
-    return (IBOOLEAN)m_pManager->testSuspend(*handle.m_pHandle);
+    if (!m_pManager)
+        return IFALSE;
+    return (IBOOLEAN)m_pManager->testSuspend(recordOf(handle.m_pHandle));
 }
 
 ISTATUS IThreadManager::resumeThread(const IThreadHandle& handle)
 {
-    return (ISTATUS)m_pManager->resumeThread(*handle.m_pHandle);
+    if (!m_pManager)
+        return IFAILURE;
+    return (ISTATUS)m_pManager->resumeThread(recordOf(handle.m_pHandle));
 }
 
 IBOOLEAN IThreadManager::testResume(const IThreadHandle& handle)
 {
-    return (IBOOLEAN)m_pManager->testResume(*handle.m_pHandle);
+    if (!m_pManager)
+        return IFALSE;
+    return (IBOOLEAN)m_pManager->testResume(recordOf(handle.m_pHandle));
 }
 
 ISTATUS IThreadManager::cancelThread(const IThreadHandle& handle, IBOOLEAN resume)
 {
-    return (ISTATUS)m_pManager->cancelThread(*handle.m_pHandle, (int)resume);
+    if (!m_pManager)
+        return IFAILURE;
+    return (ISTATUS)m_pManager->cancelThread(recordOf(handle.m_pHandle), (int)resume);
 }
 
 IBOOLEAN IThreadManager::testCancel(const IThreadHandle& handle)
 {
-    return (IBOOLEAN)m_pManager->testCancel(*handle.m_pHandle);
+    if (!m_pManager)
+        return IFALSE;
+    return (IBOOLEAN)m_pManager->testCancel(recordOf(handle.m_pHandle));
 }
 
 IBOOLEAN IThreadManager::isManageThread(const IThreadHandle& handle)
 {
-    return (IBOOLEAN)m_pManager->isManageThread(*handle.m_pHandle);
+    if (!m_pManager)
+        return IFALSE;
+    return (IBOOLEAN)m_pManager->isManageThread(recordOf(handle.m_pHandle));
 }
 
 unsigned int IThreadManager::getNumActiveThreads() const
 {
+    if (!m_pManager)
+        return 0;
     return m_pManager->getNumActiveThreads();
 }
 
@@ -103,10 +137,13 @@ IThreadHandle IThreadManager::getThreadSelf()
 
 void IThreadManager::setWaitOnExit(IBOOLEAN wait)
 {
-    m_pManager->setWaitOnExit((int)wait);
+    if (m_pManager)
+        m_pManager->setWaitOnExit((int)wait);
 }
 
 IBOOLEAN IThreadManager::getWaitOnExit()
 {
+    if (!m_pManager)
+        return IFALSE;
     return (IBOOLEAN)m_pManager->getWaitOnExit();
 }

@@ -34,6 +34,11 @@ inline const ZvLocale* engineLocale(const ILocale* locale)
 }
 
 inline const IUChar* orEmpty(const IUChar* text) { return text ? text : kEmptyText; }
+
+// The engine string's text and length (empty without one), for use inside
+// this unit without going through the exported accessors.
+inline const IUChar* textOf(const ZvUString* s) { return s ? s->getBuffer() : kEmptyText; }
+inline unsigned int lengthOf(const ZvUString* s) { return s ? s->getLength() : 0; }
 inline const char* orEmpty(const char* text) { return text ? text : kEmptyBytes; }
 
 } // namespace
@@ -122,28 +127,28 @@ void IUString::set(const char* text, const ILocale* locale)
 
 IUString::operator const IUChar*() const
 {
-    return getBuffer();
+    return textOf(m_pString);
 }
 
 const IUChar* IUString::getBuffer() const
 {
-    return m_pString ? m_pString->getBuffer() : kEmptyText;
+    return textOf(m_pString);
 }
 
 unsigned int IUString::getLength() const
 {
-    return m_pString ? m_pString->getLength() : 0;
+    return lengthOf(m_pString);
 }
 
 IBOOLEAN IUString::isEmpty() const
 {
-    return getLength() == 0 ? ITRUE : IFALSE;
+    return lengthOf(m_pString) == 0 ? ITRUE : IFALSE;
 }
 
 int IUString::compare(const IUChar* other) const
 {
     ZDZ_ASSERT(other != nullptr);
-    return zvUStrcmp(getBuffer(), orEmpty(other));
+    return zvUStrcmp(textOf(m_pString), orEmpty(other));
 }
 
 unsigned int IUString::find(IUChar ch, unsigned int start) const
@@ -190,7 +195,7 @@ IUString& IUString::append(const IUChar* text, unsigned int count)
 {
     ZDZ_ASSERT(text != nullptr);
     if (m_pString)
-        m_pString->replace(m_pString->getLength(), 0, orEmpty(text), count);
+        m_pString->append(orEmpty(text), count);
     return *this;
 }
 
@@ -267,32 +272,27 @@ IUString& IUString::vsprint(const IUChar* format, va_list arguments)
 
 // ---- substrings -----------------------------------------------------------
 
+// The substrings are built straight into the result's engine string: one
+// allocation (the engine string itself) for texts that fit its inline store.
 IUString IUString::left(unsigned int n) const
 {
-    ZvUString part(getBuffer(), n);
-    IUString result(part);
-    part.release();
-    return result;
+    return IUString(textOf(m_pString), n);
 }
 
 IUString IUString::mid(unsigned int pos, unsigned int n) const
 {
-    if (!m_pString)
+    if (m_pString && pos > m_pString->getLength()) {
+        (void)m_pString->mid(pos, n); // reports the start beyond the length, gives nothing
         return IUString();
-    ZvUString part = m_pString->mid(pos, n);
-    IUString result(part);
-    part.release();
-    return result;
+    }
+    return IUString(textOf(m_pString) + pos, n);
 }
 
 IUString IUString::right(unsigned int n) const
 {
-    const unsigned int length = getLength();
+    const unsigned int length = lengthOf(m_pString);
     const unsigned int k = n < length ? n : length;
-    ZvUString part(getBuffer() + (length - k), k);
-    IUString result(part);
-    part.release();
-    return result;
+    return IUString(textOf(m_pString) + (length - k), k);
 }
 
 // ---- wide-text functions: one engine call each ---------------------------

@@ -34,6 +34,7 @@ constexpr int kDaysBeforeMonth[2][12] = {
     {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
 };
 
+// Bitwise rather than short-circuit, so that random years cost no mispredicted branch.
 constexpr int leapFlag(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
 // Days after 0001-01-01, by walking the cycles largest first. The month must be 1-12.
@@ -271,20 +272,25 @@ int IUtilsDateImpl::setFromText(ZvDate* date, const char* text) const
     return date != nullptr && text != nullptr ? date->Set(text) : -1;
 }
 
+ISTATUS IUtilsDateImpl::setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds,
+                                                 int fraction) const
+{
+    std::tm broken = {};
+    bool ok = isLocal == ITRUE ? zvdate::breakDownLocal(seconds, broken) : zvdate::breakDownUtc(seconds, broken);
+    ZDZ_ASSERT(ok);
+    if (!ok)
+        return IFAILURE;
+    storeFields(date, broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday, broken.tm_hour, broken.tm_min,
+                broken.tm_sec > 59 ? 59 : broken.tm_sec, fraction);
+    return ISUCCESS;
+}
+
 ISTATUS IUtilsDateImpl::setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int64_t seconds, int fraction) const
 {
     if (date == nullptr)
         return IFAILURE;
-    if (seconds >= 0 && seconds <= kLimit) {
-        std::tm broken = {};
-        bool ok = isLocal == ITRUE ? zvdate::breakDownLocal(seconds, broken) : zvdate::breakDownUtc(seconds, broken);
-        ZDZ_ASSERT(ok);
-        if (!ok)
-            return IFAILURE;
-        storeFields(*date, broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday, broken.tm_hour, broken.tm_min,
-                    broken.tm_sec > 59 ? 59 : broken.tm_sec, fraction);
-        return ISUCCESS;
-    }
+    if (seconds >= 0 && seconds <= kLimit)
+        return setFromSecondsByCLibrary(*date, isLocal, seconds, fraction);
     // Far outside the calendar: refused before any sum can overflow.
     const std::int64_t kMargin = std::int64_t(1) << 33;
     if (seconds < -kEpochOffset - kMargin || seconds > kCalendarEnd - kEpochOffset + kMargin)
@@ -360,44 +366,48 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
         return IFAILURE;
     *fraction = date->m_nFraction;
 
-    bool byCLibrary = year > 1970 && year < m_nLimitYear;
-    if (year == m_nLimitYear) {
-        const unsigned char mine[5] = {date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond};
-        const unsigned char limit[5] = {m_nLimitMonth, m_nLimitDay, m_nLimitHour, m_nLimitMinute, m_nLimitSecond};
-        int i = 0;
-        while (i < 5 && mine[i] == limit[i])
-            ++i;
-        byCLibrary = i == 5 || mine[i] < limit[i];
-    }
+    // Dates of 1971 up to the local limit go to the C library; (month, day,
+    // hour, minute, second) compare in that order as one packed key.
+    auto key = [](unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
+        return (std::uint64_t(month) << 32) | (day << 24) | (hour << 16) | (minute << 8) | second;
+    };
+    bool byCLibrary = (year > 1970) & (year < m_nLimitYear); // no branch on the year itself
+    if (year == m_nLimitYear)
+        byCLibrary = key(date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond) <=
+                     key(m_nLimitMonth, m_nLimitDay, m_nLimitHour, m_nLimitMinute, m_nLimitSecond);
 
-    if (byCLibrary) {
-        std::tm broken = {};
-        broken.tm_year = year - 1900;
-        broken.tm_mon = date->m_nMonth - 1;
-        broken.tm_mday = date->m_nDay;
-        broken.tm_hour = date->m_nHour;
-        broken.tm_min = date->m_nMinute;
-        broken.tm_sec = date->m_nSecond;
-        broken.tm_isdst = -1;
-        std::int64_t t = zvdate::makeLocal(broken);
-        *seconds = t;
-        if (t < 0)
-            return IFAILURE;
-        if (isLocal != IFALSE)
-            return ISUCCESS;
-        // The fields were UTC: undo the zone mktime applied to them.
-        *seconds = t + (broken.tm_isdst > 0 ? getZoneOffset(static_cast<int>(t), ITRUE) : m_nStdZoneOffset);
-        return ISUCCESS;
-    }
+    if (byCLibrary)
+        return getSecondsByCLibrary(*date, isLocal, *seconds);
 
-    std::int64_t count = dayNumber(year, date->m_nMonth, date->m_nDay) * kSecondsPerDay +
-                         date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond - kEpochOffset;
+    const int ofDay = date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond;
+    std::int64_t count = dayNumber(year, date->m_nMonth, date->m_nDay) * kSecondsPerDay + ofDay - kEpochOffset;
     if (isLocal == ITRUE) {
         if (year >= m_nLimitYear)
             count += m_nLimitCorrection;
         count -= m_nStdZoneOffset;
     }
     *seconds = count;
+    return ISUCCESS;
+}
+
+ISTATUS IUtilsDateImpl::getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const
+{
+    std::tm broken = {};
+    broken.tm_year = date.m_nYear - 1900;
+    broken.tm_mon = date.m_nMonth - 1;
+    broken.tm_mday = date.m_nDay;
+    broken.tm_hour = date.m_nHour;
+    broken.tm_min = date.m_nMinute;
+    broken.tm_sec = date.m_nSecond;
+    broken.tm_isdst = -1;
+    std::int64_t t = zvdate::makeLocal(broken);
+    seconds = t;
+    if (t < 0)
+        return IFAILURE;
+    if (isLocal != IFALSE)
+        return ISUCCESS;
+    // The fields were UTC: undo the zone mktime applied to them.
+    seconds = t + (broken.tm_isdst > 0 ? getZoneOffset(static_cast<int>(t), ITRUE) : m_nStdZoneOffset);
     return ISUCCESS;
 }
 

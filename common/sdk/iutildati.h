@@ -60,8 +60,12 @@ private:
     // backwards for daylight-saving time, forwards for standard time) whose
     // state is the one wanted; the offset at t when two years hold none.
     int getZoneOffset(int t, IBOOLEAN wantDst) const;
+    // The two conversions through the C library, kept out of line so that
+    // the own calendar's path stays a leaf.
+    ISTATUS setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds, int fraction) const;
+    ISTATUS getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const;
 
-    int m_nRecordSize;             // size of one date record: 16
+    [[maybe_unused]] int m_nRecordSize; // size of one date record: 16 (kept for kit code, never read here)
     int m_nLimitCorrection;        // added beyond the limit to local counts of the own calendar
     int m_nLimitYear;              // the limit instant as local time: year
     unsigned char m_nLimitMonth;   //   month, 1-12

@@ -8,6 +8,8 @@
 // function-local statics or std::call_once.
 #include "sdkstatics.h"
 
+#include <zededoze/iutlcmn.h>
+
 #include "tyk/tyksync.h"
 
 // A test program may define this hook to watch the load and unload order.
@@ -55,3 +57,5 @@ static const int s_nIustringChecks = iustringBuildChecks();
 static const StaticMark s_markIustringChecks("iustring build checks");
 
 // 8. IUtilsCommonImpl::m_sLocaleString.
+ZvUString IUtilsCommonImpl::m_sLocaleString;
+static const StaticMark s_markLocaleString("m_sLocaleString");

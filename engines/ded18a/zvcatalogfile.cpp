@@ -149,6 +149,8 @@ public:
     int m_nErrorLine = 0;
     std::string m_sError;
 
+    std::size_t unitsUsed() const { return static_cast<std::size_t>(m_pOut - m_table.m_pPool.get()); }
+
 private:
     // Moves to the next physical line; false at the end of the source.
     bool nextLine()
@@ -406,6 +408,7 @@ bool ZvCatalogTable::parse(const char* data, std::size_t size, ZvCatalogError* e
         ZvCatalogError duplicate;
         if (!buildIndex(duplicate))
             return reject(duplicate.m_nLine, duplicate.m_sText);
+        shrinkPool(parser.unitsUsed(), bytes + bytes / 2 + 2 + 16);
     } catch (const std::bad_alloc&) {
         return reject(0, "out of memory");
     }
@@ -461,6 +464,21 @@ bool ZvCatalogTable::parseFile(const char* path, ZvCatalogError* error, bool* mi
     return parse(buffer.get(), size, error);
 }
 
+void ZvCatalogTable::shrinkPool(std::size_t used, std::size_t allocated)
+{
+    // Large pools are mapped pages of which only the used ones are ever
+    // touched; small ones sit on the heap, where the slack is real memory.
+    const std::size_t kShrinkBelow = 128 * 1024 / sizeof(char16_t);
+    if (allocated >= kShrinkBelow || used + 64 >= allocated)
+        return;
+    std::unique_ptr<char16_t[]> exact(new (std::nothrow) char16_t[used + 1]);
+    if (!exact)
+        return;
+    std::memcpy(exact.get(), m_pPool.get(), used * sizeof(char16_t));
+    exact[used] = 0;
+    m_pPool = std::move(exact);
+}
+
 bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
 {
     if (m_entries.empty())
@@ -481,13 +499,16 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
     const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
     if (range <= 4 * count + 64) {
         // Numbers close together (the usual case): index them directly.
-        m_direct.assign(range, 0);
+        m_direct.assign(range, DirectSlot{0, 0, 0});
         m_nBase = low;
         for (std::size_t i = 0; i < count; ++i) {
-            std::uint32_t& slot = m_direct[static_cast<std::size_t>(m_entries[i].m_nNumber - low)];
-            if (slot != 0)
-                return duplicate(m_entries[i], slot);
-            slot = static_cast<std::uint32_t>(i + 1);
+            const Entry& entry = m_entries[i];
+            DirectSlot& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
+            if (slot.m_nIndex != 0)
+                return duplicate(entry, slot.m_nIndex);
+            slot.m_nIndex = static_cast<std::uint32_t>(i + 1);
+            slot.m_nOffset = entry.m_nOffset;
+            slot.m_nLength = entry.m_nLength;
         }
         return true;
     }
@@ -520,12 +541,12 @@ const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
 {
     if (!m_direct.empty()) {
         const std::uint32_t offset = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
-        if (offset >= m_direct.size() || m_direct[offset] == 0)
+        if (offset >= m_direct.size() || m_direct[offset].m_nIndex == 0)
             return nullptr;
-        const Entry& entry = m_entries[m_direct[offset] - 1];
+        const DirectSlot& slot = m_direct[offset];
         if (length)
-            *length = entry.m_nLength;
-        return m_pPool.get() + entry.m_nOffset;
+            *length = slot.m_nLength;
+        return m_pPool.get() + slot.m_nOffset;
     }
     if (m_slots.empty())
         return nullptr;

@@ -106,21 +106,15 @@ namespace {
 
 enum Flag : unsigned { F_MINUS = 1, F_PLUS = 2, F_SPACE = 4, F_HASH = 8, F_ZERO = 16 };
 enum Length { L_NONE, L_HH, L_H, L_L, L_LL, L_Z, L_J };
-// What an argument is read as (va_arg needs its promoted type).
-enum ArgClass : unsigned char {
-    A_NONE, A_INT, A_LONG, A_LLONG, A_INTMAX, A_SIZE, A_DOUBLE, A_WINT,
-    A_NARROW, A_WIDE, A_UTEXT, A_POINTER
-};
+typedef ZvFormatArgClass ArgClass;
+const ArgClass A_NONE = ZVF_NONE, A_INT = ZVF_INT, A_LONG = ZVF_LONG, A_LLONG = ZVF_LLONG,
+               A_INTMAX = ZVF_INTMAX, A_SIZE = ZVF_SIZE, A_DOUBLE = ZVF_DOUBLE, A_WINT = ZVF_WINT,
+               A_NARROW = ZVF_NARROW, A_WIDE = ZVF_WIDE, A_UTEXT = ZVF_UTEXT, A_POINTER = ZVF_POINTER;
 
 const int kMaxArgs = 128;          // highest argument number of a positional format
 const int kMaxFloatDigits = 1100;  // beyond this a double has only zeros to print
 
-union ArgValue {
-    std::intmax_t i;
-    std::uintmax_t u;
-    double d;
-    const void* p;
-};
+typedef ZvFormatArg ArgValue;
 
 struct Directive {
     unsigned flags = 0;
@@ -285,28 +279,35 @@ ArgClass classOf(const Directive& d)
     }
 }
 
-// Reads one argument of class k. ap is a pointer so that every reader
-// advances the caller's one list.
-ArgValue readArg(ArgClass k, va_list* ap)
-{
-    ArgValue v;
-    v.u = 0;
-    switch (k) {
-    case A_INT: v.i = va_arg(*ap, int); break;
-    case A_LONG: v.i = va_arg(*ap, long); break;
-    case A_LLONG: v.i = va_arg(*ap, long long); break;
-    case A_INTMAX: v.i = va_arg(*ap, std::intmax_t); break;
-    case A_SIZE: v.u = va_arg(*ap, std::size_t); break;
-    case A_DOUBLE: v.d = va_arg(*ap, double); break;
-    case A_WINT: v.u = static_cast<std::uintmax_t>(va_arg(*ap, WintPromoted)); break;
-    case A_NARROW: v.p = va_arg(*ap, const char*); break;
-    case A_WIDE: v.p = va_arg(*ap, const wchar_t*); break;
-    case A_UTEXT: v.p = va_arg(*ap, const IUChar*); break;
-    case A_POINTER: v.p = va_arg(*ap, const void*); break;
-    case A_NONE: break;
+// The arguments of a va_list, read with the type each directive names.
+class VaListArgs : public ZvFormatArgs {
+public:
+    explicit VaListArgs(va_list* list) : m_pList(list) {}
+
+    ArgValue next(ArgClass k) override
+    {
+        ArgValue v;
+        v.u = 0;
+        switch (k) {
+        case A_INT: v.i = va_arg(*m_pList, int); break;
+        case A_LONG: v.i = va_arg(*m_pList, long); break;
+        case A_LLONG: v.i = va_arg(*m_pList, long long); break;
+        case A_INTMAX: v.i = va_arg(*m_pList, std::intmax_t); break;
+        case A_SIZE: v.u = va_arg(*m_pList, std::size_t); break;
+        case A_DOUBLE: v.d = va_arg(*m_pList, double); break;
+        case A_WINT: v.u = static_cast<std::uintmax_t>(va_arg(*m_pList, WintPromoted)); break;
+        case A_NARROW: v.p = va_arg(*m_pList, const char*); break;
+        case A_WIDE: v.p = va_arg(*m_pList, const wchar_t*); break;
+        case A_UTEXT: v.p = va_arg(*m_pList, const IUChar*); break;
+        case A_POINTER: v.p = va_arg(*m_pList, const void*); break;
+        case A_NONE: break;
+        }
+        return v;
     }
-    return v;
-}
+
+private:
+    va_list* m_pList; // a copy owned by the caller
+};
 
 // Pads a field of `size` units to the width: spaces before it, or after it
 // with "-". Zero padding is done by the callers, between sign and digits.
@@ -712,7 +713,7 @@ bool isPositional(const C* f, std::size_t n)
 }
 
 template <typename C>
-bool formatSequential(ZvFormatSink& sink, const C* f, std::size_t n, va_list* ap)
+bool formatSequential(ZvFormatSink& sink, const C* f, std::size_t n, ZvFormatArgs& args)
 {
     std::size_t i = 0;
     while (i < n) {
@@ -734,13 +735,13 @@ bool formatSequential(ZvFormatSink& sink, const C* f, std::size_t n, va_list* ap
         int width = d.width < 0 ? INT_MIN : d.width;
         int precision = d.precision;
         if (d.widthArg)
-            width = va_arg(*ap, int);
+            width = static_cast<int>(args.next(A_INT).i);
         if (d.precisionArg) {
-            precision = va_arg(*ap, int);
+            precision = static_cast<int>(args.next(A_INT).i);
             if (precision < 0)
                 precision = -1;
         }
-        ArgValue v = readArg(classOf(d), ap);
+        ArgValue v = args.next(classOf(d));
         render(sink, d, width, precision, v);
     }
     return sink.ok();
@@ -770,7 +771,7 @@ bool acceptPositional(const C* f, std::size_t at, Directive& d)
 }
 
 template <typename C>
-bool formatPositional(ZvFormatSink& sink, const C* f, std::size_t n, va_list* ap)
+bool formatPositional(ZvFormatSink& sink, const C* f, std::size_t n, ZvFormatArgs& source)
 {
     PositionalArgs args;
     // Pass 1: the type of every argument number (first use wins).
@@ -792,7 +793,7 @@ bool formatPositional(ZvFormatSink& sink, const C* f, std::size_t n, va_list* ap
     // Read the arguments in number order, up to the first number nobody uses.
     while (args.readable < kMaxArgs && args.classes[args.readable + 1] != A_NONE) {
         ++args.readable;
-        args.values[args.readable] = readArg(args.classes[args.readable], ap);
+        args.values[args.readable] = source.next(args.classes[args.readable]);
     }
     // Pass 2: the text.
     std::size_t i = 0;
@@ -830,21 +831,29 @@ bool formatPositional(ZvFormatSink& sink, const C* f, std::size_t n, va_list* ap
 }
 
 template <typename C>
-bool formatAny(ZvUString& out, const C* format, va_list arguments)
+bool formatAny(ZvUString& out, const C* format, ZvFormatArgs& args)
 {
     ZvFormatSink sink(out);
     if (format) {
         std::size_t n = formatLength(format);
-        va_list ap;
-        va_copy(ap, arguments);
         if (isPositional(format, n))
-            formatPositional(sink, format, n, &ap);
+            formatPositional(sink, format, n, args);
         else
-            formatSequential(sink, format, n, &ap);
-        va_end(ap);
+            formatSequential(sink, format, n, args);
     }
     bool ok = sink.ok();
     sink.finish();
+    return ok;
+}
+
+template <typename C>
+bool formatList(ZvUString& out, const C* format, va_list arguments)
+{
+    va_list ap;
+    va_copy(ap, arguments);
+    VaListArgs args(&ap);
+    bool ok = formatAny(out, format, args);
+    va_end(ap);
     return ok;
 }
 
@@ -852,10 +861,20 @@ bool formatAny(ZvUString& out, const C* format, va_list arguments)
 
 bool zvFormat(ZvUString& out, const char* format, va_list arguments)
 {
-    return formatAny(out, format, arguments);
+    return formatList(out, format, arguments);
 }
 
 bool zvFormat(ZvUString& out, const IUChar* format, va_list arguments)
+{
+    return formatList(out, format, arguments);
+}
+
+bool zvFormatArgs(ZvUString& out, const char* format, ZvFormatArgs& arguments)
+{
+    return formatAny(out, format, arguments);
+}
+
+bool zvFormatArgs(ZvUString& out, const IUChar* format, ZvFormatArgs& arguments)
 {
     return formatAny(out, format, arguments);
 }

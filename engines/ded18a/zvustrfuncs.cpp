@@ -23,8 +23,15 @@
 #define ZVU_SIMD 1
 #endif
 
+// AVX2 kernels are compiled in beside the SSE2 ones and chosen at run time.
+#if ZVU_SIMD && (defined(__GNUC__) || defined(__clang__)) && (defined(__x86_64__) || defined(__i386__))
+#include <immintrin.h>
+#define ZVU_AVX2 1
+#define ZVU_TARGET_AVX2 __attribute__((target("avx2")))
+#endif
+
 #if defined(__GNUC__) || defined(__clang__)
-#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address))
+#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address, no_sanitize_thread))
 #else
 #define ZVU_NO_SANITIZE_OVERREAD
 #endif
@@ -46,53 +53,153 @@ inline unsigned firstLane(unsigned byteMask)
 }
 #endif
 
+#if ZVU_AVX2
+bool hasAvx2()
+{
+    static const bool s_bAvx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return s_bAvx2;
+}
+#endif
+
+inline int compareScalar(const IUChar*& a, const IUChar*& b, std::size_t& n, std::size_t steps, bool& done)
+{
+    for (; steps != 0 && n != 0; --steps, ++a, ++b, --n) {
+        if (*a != *b || *a == 0) {
+            done = true;
+            return int(*a) - int(*b);
+        }
+    }
+    done = n == 0;
+    return 0;
+}
+
+// Blocks of `bytes` that can be read from both a and b before either
+// reaches the end of its page.
+inline std::size_t blocksInPages(const void* a, const void* b, std::size_t bytes)
+{
+    std::size_t ra = kPage - (reinterpret_cast<std::uintptr_t>(a) & (kPage - 1));
+    std::size_t rb = kPage - (reinterpret_cast<std::uintptr_t>(b) & (kPage - 1));
+    return (ra < rb ? ra : rb) / bytes;
+}
+
+#if ZVU_AVX2
+// 64 bytes of each text per step, in runs that stay inside both texts'
+// pages; a block that would cross a page is done unit by unit instead.
+ZVU_TARGET_AVX2 ZVU_NO_SANITIZE_OVERREAD
+int compareAvx2(const IUChar* a, const IUChar* b, std::size_t n)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    bool done = false;
+    while (n >= 32) {
+        std::size_t blocks = blocksInPages(a, b, 64);
+        if (blocks > n / 32)
+            blocks = n / 32;
+        if (blocks == 0) {
+            // Near a page end: 32 or 16 bytes where they fit, else units up
+            // to the nearer page end. Past it the text goes on (no
+            // terminator so far), so the next page is readable.
+            if (blocksInPages(a, b, 32) != 0) {
+                __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+                __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+                unsigned m = static_cast<unsigned>(_mm256_movemask_epi8(
+                    _mm256_cmpeq_epi16(_mm256_min_epu16(x, _mm256_cmpeq_epi16(x, y)), zero)));
+                if (m != 0)
+                    return int(a[firstLane(m)]) - int(b[firstLane(m)]);
+                a += 16; b += 16; n -= 16;
+            } else if (blocksInPages(a, b, 16) != 0) {
+                __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+                __m128i y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+                __m128i eq = _mm_cmpeq_epi16(x, y);
+                unsigned m = static_cast<unsigned>(_mm_movemask_epi8(
+                    _mm_or_si128(_mm_cmpeq_epi16(eq, _mm_setzero_si128()),
+                                 _mm_cmpeq_epi16(x, _mm_setzero_si128()))));
+                if (m != 0)
+                    return int(a[firstLane(m)]) - int(b[firstLane(m)]);
+                a += 8; b += 8; n -= 8;
+            } else {
+                std::size_t ra = kPage - (reinterpret_cast<std::uintptr_t>(a) & (kPage - 1));
+                std::size_t rb = kPage - (reinterpret_cast<std::uintptr_t>(b) & (kPage - 1));
+                std::size_t units = ((ra < rb ? ra : rb) + 1) / 2;
+                int r = compareScalar(a, b, n, units, done);
+                if (done)
+                    return r;
+            }
+            continue;
+        }
+        for (; blocks != 0; --blocks) {
+            __m256i a0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a));
+            __m256i a1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 16));
+            __m256i b0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b));
+            __m256i b1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 16));
+            // min(a, a == b ? 0xFFFF : 0) is 0 exactly where the texts differ
+            // or a ends: one test for both.
+            __m256i t0 = _mm256_min_epu16(a0, _mm256_cmpeq_epi16(a0, b0));
+            __m256i t1 = _mm256_min_epu16(a1, _mm256_cmpeq_epi16(a1, b1));
+            if (blocks >= 2) {
+                // Two blocks per test where both fit.
+                __m256i a2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 32));
+                __m256i a3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + 48));
+                __m256i b2 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 32));
+                __m256i b3 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + 48));
+                __m256i t2 = _mm256_min_epu16(a2, _mm256_cmpeq_epi16(a2, b2));
+                __m256i t3 = _mm256_min_epu16(a3, _mm256_cmpeq_epi16(a3, b3));
+                __m256i t = _mm256_min_epu16(_mm256_min_epu16(t0, t1), _mm256_min_epu16(t2, t3));
+                if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(t, zero)) == 0) {
+                    a += 64; b += 64; n -= 64;
+                    --blocks;
+                    continue;
+                }
+            }
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi16(_mm256_min_epu16(t0, t1), zero)) != 0) {
+                unsigned m0 = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(t0, zero)));
+                unsigned i = m0 != 0 ? firstLane(m0)
+                                     : 16 + firstLane(static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(t1, zero))));
+                return int(a[i]) - int(b[i]);
+            }
+            a += 32; b += 32; n -= 32;
+        }
+    }
+    return compareScalar(a, b, n, n, done);
+}
+#endif
+
 // Compares at most n units, stopping after a zero unit common to both.
 ZVU_NO_SANITIZE_OVERREAD
 int compareUnits(const IUChar* a, const IUChar* b, std::size_t n)
 {
+#if ZVU_AVX2
+    if (hasAvx2())
+        return compareAvx2(a, b, n);
+#endif
+    bool done = false;
 #if ZVU_SIMD
-    // Step to a 16-byte boundary of a, unit by unit.
-    while (n != 0 && (reinterpret_cast<std::uintptr_t>(a) & 15) != 0) {
-        if (*a != *b || *a == 0)
-            return int(*a) - int(*b);
-        ++a; ++b; --n;
-    }
-    if ((reinterpret_cast<std::uintptr_t>(a) & 1) == 0) {
-        const __m128i zero = _mm_setzero_si128();
-        while (n >= 16) {
-            if (!blockFitsPage(b, 2)) {
-                // Cross b's page boundary unit by unit, staying on a's alignment.
-                for (int i = 0; i < 8; ++i) {
-                    if (*a != *b || *a == 0)
-                        return int(*a) - int(*b);
-                    ++a; ++b;
-                }
-                n -= 8;
-                continue;
-            }
-            __m128i a0 = _mm_load_si128(reinterpret_cast<const __m128i*>(a));
-            __m128i a1 = _mm_load_si128(reinterpret_cast<const __m128i*>(a + 8));
-            __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
-            __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8));
-            // Lanes where the texts differ or a ends: compare with zero after
-            // xor so one test covers both (a == b and a != 0 is the only pass).
-            __m128i d0 = _mm_or_si128(_mm_xor_si128(a0, b0), _mm_cmpeq_epi16(a0, zero));
-            __m128i d1 = _mm_or_si128(_mm_xor_si128(a1, b1), _mm_cmpeq_epi16(a1, zero));
-            unsigned m0 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(d0, zero))) ^ 0xFFFFu;
-            unsigned m1 = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(d1, zero))) ^ 0xFFFFu;
-            if ((m0 | m1) != 0) {
-                unsigned i = m0 != 0 ? firstLane(m0) : 8 + firstLane(m1);
-                return int(a[i]) - int(b[i]);
-            }
-            a += 16; b += 16; n -= 16;
+    const __m128i zero = _mm_setzero_si128();
+    while (n >= 16) {
+        if (!blockFitsPage(a, 2) || !blockFitsPage(b, 2)) {
+            int r = compareScalar(a, b, n, 16, done);
+            if (done)
+                return r;
+            continue;
         }
+        __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a));
+        __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 8));
+        __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 8));
+        __m128i ok0 = _mm_andnot_si128(_mm_cmpeq_epi16(a0, zero), _mm_cmpeq_epi16(a0, b0));
+        __m128i ok1 = _mm_andnot_si128(_mm_cmpeq_epi16(a1, zero), _mm_cmpeq_epi16(a1, b1));
+        if (_mm_movemask_epi8(_mm_and_si128(ok0, ok1)) != 0xFFFF) {
+            unsigned m0 = static_cast<unsigned>(_mm_movemask_epi8(ok0)) ^ 0xFFFFu;
+            unsigned i = m0 != 0 ? firstLane(m0)
+                                 : 8 + firstLane(static_cast<unsigned>(_mm_movemask_epi8(ok1)) ^ 0xFFFFu);
+            return int(a[i]) - int(b[i]);
+        }
+        a += 16; b += 16; n -= 16;
     }
 #endif
-    for (; n != 0; ++a, ++b, --n) {
-        if (*a != *b || *a == 0)
-            return int(*a) - int(*b);
-    }
-    return 0;
+    return compareScalar(a, b, n, n, done);
 }
 
 inline IUChar foldAscii(IUChar c)
@@ -241,8 +348,86 @@ T toInteger(const IUChar* s, int* status)
 
 } // namespace
 
+namespace {
+
+#if ZVU_AVX2
+ZVU_TARGET_AVX2
+std::size_t scanUnitAvx2(const IUChar* p, std::size_t n, IUChar c)
+{
+    const __m256i needle = _mm256_set1_epi16(static_cast<short>(c));
+    std::size_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i e0 = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), needle);
+        __m256i e1 = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)), needle);
+        if (!_mm256_testz_si256(_mm256_or_si256(e0, e1), _mm256_or_si256(e0, e1))) {
+            unsigned m0 = static_cast<unsigned>(_mm256_movemask_epi8(e0));
+            return i + (m0 != 0 ? firstLane(m0) : 16 + firstLane(static_cast<unsigned>(_mm256_movemask_epi8(e1))));
+        }
+    }
+    for (; i < n; ++i)
+        if (p[i] == c)
+            return i;
+    return n;
+}
+
+// Candidates are starts where both the first and the last unit of the
+// needle match; only they are compared in full.
+ZVU_TARGET_AVX2
+std::size_t scanTextAvx2(const IUChar* p, std::size_t n, const IUChar* needle, std::size_t m)
+{
+    const std::size_t last = n - m;
+    const std::size_t middleBytes = (m - 2) * sizeof(IUChar);
+    const __m256i first = _mm256_set1_epi16(static_cast<short>(needle[0]));
+    const __m256i lastU = _mm256_set1_epi16(static_cast<short>(needle[m - 1]));
+    std::size_t i = 0;
+    while (i + 16 <= last + 1) {
+        // Skip 32 starts per step while the needle's last unit does not occur.
+        while (i + 32 <= last + 1) {
+            __m256i l0 = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1)), lastU);
+            __m256i l1 =
+                _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 + m - 1)), lastU);
+            if (!_mm256_testz_si256(_mm256_or_si256(l0, l1), _mm256_or_si256(l0, l1)))
+                break;
+            i += 32;
+        }
+        if (i + 16 > last + 1)
+            break;
+        // 16 starts whose first and last units both match are candidates.
+        __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1));
+        unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+            _mm256_and_si256(_mm256_cmpeq_epi16(f, first), _mm256_cmpeq_epi16(l, lastU))));
+        while (mask != 0) {
+            unsigned lane = firstLane(mask);
+            if (std::memcmp(p + i + lane + 1, needle + 1, middleBytes) == 0)
+                return i + lane;
+            mask &= ~(3u << (2 * lane));
+        }
+        i += 16;
+    }
+    for (; i <= last; ++i)
+        if (p[i] == needle[0] && p[i + m - 1] == needle[m - 1] &&
+            std::memcmp(p + i + 1, needle + 1, middleBytes) == 0)
+            return i;
+    return n;
+}
+#endif
+
+} // namespace
+
 std::size_t zvUScanUnit(const IUChar* p, std::size_t n, IUChar c)
 {
+    // Short ranges (most strips and sets) are not worth a vector set-up.
+    if (n < 16) {
+        for (std::size_t i = 0; i < n; ++i)
+            if (p[i] == c)
+                return i;
+        return n;
+    }
+#if ZVU_AVX2
+    if (hasAvx2())
+        return scanUnitAvx2(p, n, c);
+#endif
     std::size_t i = 0;
 #if ZVU_SIMD
     const __m128i needle = _mm_set1_epi16(static_cast<short>(c));
@@ -254,12 +439,6 @@ std::size_t zvUScanUnit(const IUChar* p, std::size_t n, IUChar c)
         if ((m0 | m1) != 0)
             return i + (m0 != 0 ? firstLane(m0) : 8 + firstLane(m1));
     }
-    for (; i + 8 <= n; i += 8) {
-        __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, needle)));
-        if (m != 0)
-            return i + firstLane(m);
-    }
 #endif
     for (; i < n; ++i) {
         if (p[i] == c)
@@ -267,7 +446,6 @@ std::size_t zvUScanUnit(const IUChar* p, std::size_t n, IUChar c)
     }
     return n;
 }
-
 
 std::size_t zvUScanText(const IUChar* p, std::size_t n, const IUChar* needle, std::size_t m)
 {
@@ -278,11 +456,13 @@ std::size_t zvUScanText(const IUChar* p, std::size_t n, const IUChar* needle, st
     if (m == 1)
         return zvUScanUnit(p, n, needle[0]);
     const std::size_t last = n - m; // last possible start
-    const std::size_t tailBytes = (m - 1) * sizeof(IUChar);
+    const std::size_t middleBytes = (m - 2) * sizeof(IUChar);
     std::size_t i = 0;
+#if ZVU_AVX2
+    if (hasAvx2())
+        return scanTextAvx2(p, n, needle, m);
+#endif
 #if ZVU_SIMD
-    // Candidates are starts where both the first and the last unit match;
-    // only they are compared in full.
     const __m128i first = _mm_set1_epi16(static_cast<short>(needle[0]));
     const __m128i lastU = _mm_set1_epi16(static_cast<short>(needle[m - 1]));
     for (; i + 8 <= last + 1; i += 8) {
@@ -292,7 +472,7 @@ std::size_t zvUScanText(const IUChar* p, std::size_t n, const IUChar* needle, st
             _mm_and_si128(_mm_cmpeq_epi16(f, first), _mm_cmpeq_epi16(l, lastU))));
         while (mask != 0) {
             unsigned lane = firstLane(mask);
-            if (std::memcmp(p + i + lane + 1, needle + 1, tailBytes - sizeof(IUChar)) == 0)
+            if (std::memcmp(p + i + lane + 1, needle + 1, middleBytes) == 0)
                 return i + lane;
             mask &= ~(3u << (2 * lane));
         }
@@ -300,7 +480,7 @@ std::size_t zvUScanText(const IUChar* p, std::size_t n, const IUChar* needle, st
 #endif
     for (; i <= last; ++i) {
         if (p[i] == needle[0] && p[i + m - 1] == needle[m - 1] &&
-            std::memcmp(p + i + 1, needle + 1, tailBytes - sizeof(IUChar)) == 0)
+            std::memcmp(p + i + 1, needle + 1, middleBytes) == 0)
             return i;
     }
     return n;
@@ -326,10 +506,64 @@ int zvUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n)
     return compareFolded(a, b, n);
 }
 
+#if ZVU_AVX2
+namespace {
+
+// Aligned 32-byte blocks, which never cross a page; lanes before s are
+// masked off.
+ZVU_TARGET_AVX2 ZVU_NO_SANITIZE_OVERREAD
+std::size_t strnlenAvx2(const IUChar* s, std::size_t limit)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(s) & 31;
+    const IUChar* block = s - misalign / 2;
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+    mask &= 0xFFFFFFFFu << misalign;
+    std::size_t scanned = 16 - misalign / 2; // units of s covered so far
+    if (mask == 0) {
+        block += 16;
+        for (;;) {
+            if (scanned >= limit)
+                return limit;
+            // Two blocks per step from a 64-byte boundary (the pair is then
+            // in one page), while the limit is beyond them.
+            if ((reinterpret_cast<std::uintptr_t>(block) & 63) == 0) {
+                while (scanned + 32 <= limit) {
+                    __m256i z0 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero);
+                    __m256i z1 =
+                        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block + 16)), zero);
+                    if (!_mm256_testz_si256(_mm256_or_si256(z0, z1), _mm256_or_si256(z0, z1)))
+                        break;
+                    block += 32;
+                    scanned += 32;
+                }
+                if (scanned >= limit)
+                    return limit;
+            }
+            mask = static_cast<unsigned>(_mm256_movemask_epi8(
+                _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+            if (mask != 0)
+                break;
+            block += 16;
+            scanned += 16;
+        }
+    }
+    std::size_t found = static_cast<std::size_t>(block + firstLane(mask) - s);
+    return found < limit ? found : limit;
+}
+
+} // namespace
+#endif
+
 ZVU_NO_SANITIZE_OVERREAD
 std::size_t zvUStrnlen(const IUChar* s, std::size_t limit)
 {
     const IUChar* p = s;
+#if ZVU_AVX2
+    if (limit >= 32 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0 && hasAvx2())
+        return strnlenAvx2(s, limit);
+#endif
 #if ZVU_SIMD
     if (limit >= 8 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0) {
         // Aligned blocks never cross a page; lanes before s are masked off.

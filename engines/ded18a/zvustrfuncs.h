@@ -60,7 +60,39 @@ std::size_t zvUScanUnit(const IUChar* p, std::size_t n, IUChar c);
 // that stops at its terminator. Like zvUStrlen it may read past the zero
 // within the zero's page, never past p + n otherwise.
 std::size_t zvUStrnlen(const IUChar* p, std::size_t n);
+// The same for n <= 16 (the pieces appends are made of), inline.
+inline std::size_t zvUShortStrnlen(const IUChar* p, std::size_t n);
 // Position of the first occurrence of needle (m >= 1 units) in [p, p + n), or n.
 std::size_t zvUScanText(const IUChar* p, std::size_t n, const IUChar* needle, std::size_t m);
+
+// ---- inline implementations ------------------------------------------------
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize_address, no_sanitize_thread))
+#endif
+inline std::size_t zvUShortStrnlen(const IUChar* p, std::size_t n)
+{
+#if defined(__SSE2__)
+    // 32 bytes that stay inside p's page can be read whatever their content;
+    // a bit at n stops the search at the count.
+    if ((reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - 32) {
+        const __m128i zero = _mm_setzero_si128();
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(
+                         _mm_cmpeq_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)), zero))) |
+                     (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                          _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 8)), zero))) << 16);
+        std::uint64_t bits = std::uint64_t(m) | (std::uint64_t(1) << (2 * n));
+        return static_cast<std::size_t>(__builtin_ctzll(bits)) / 2;
+    }
+#endif
+    std::size_t k = 0;
+    while (k < n && p[k] != 0)
+        ++k;
+    return k;
+}
 
 #endif

@@ -11,6 +11,10 @@
 #include <cstring>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "ded18a/zvformat.h"
 #include "ded18a/zvustrfuncs.h"
 #include "sdkassert.h"
@@ -24,13 +28,45 @@ const unsigned int kMaxLength =
 
 inline unsigned int countedLength(const IUChar* text, unsigned int count)
 {
-    return static_cast<unsigned int>(zvUStrnlen(text, count));
+    return static_cast<unsigned int>(count <= 16 ? zvUShortStrnlen(text, count) : zvUStrnlen(text, count));
+}
+
+// Moves n units (the ranges may overlap). Up to 16 units are moved with
+// two loads and two stores of a fixed size, both loads first, which is
+// what most strings need and cheaper than a call.
+inline void moveUnits(IUChar* dest, const IUChar* src, std::size_t n)
+{
+    const std::size_t bytes = n * sizeof(IUChar);
+    char* d = reinterpret_cast<char*>(dest);
+    const char* s = reinterpret_cast<const char*>(src);
+    if (bytes >= 16 && bytes <= 32) {
+        char head[16], tail[16];
+        std::memcpy(head, s, 16);
+        std::memcpy(tail, s + bytes - 16, 16);
+        std::memcpy(d, head, 16);
+        std::memcpy(d + bytes - 16, tail, 16);
+    } else if (bytes >= 8 && bytes < 16) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, s, 8);
+        std::memcpy(&tail, s + bytes - 8, 8);
+        std::memcpy(d, &head, 8);
+        std::memcpy(d + bytes - 8, &tail, 8);
+    } else if (bytes >= 4 && bytes < 8) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, s, 4);
+        std::memcpy(&tail, s + bytes - 4, 4);
+        std::memcpy(d, &head, 4);
+        std::memcpy(d + bytes - 4, &tail, 4);
+    } else if (bytes == 2) {
+        *dest = *src;
+    } else if (bytes != 0) {
+        std::memmove(d, s, bytes);
+    }
 }
 
 inline void copyUnits(IUChar* dest, const IUChar* src, std::size_t n)
 {
-    if (n != 0)
-        std::memcpy(dest, src, n * sizeof(IUChar));
+    moveUnits(dest, src, n);
 }
 
 inline void fillUnits(IUChar* dest, IUChar ch, std::size_t n)
@@ -40,10 +76,16 @@ inline void fillUnits(IUChar* dest, IUChar ch, std::size_t n)
 }
 
 // The capacity to allocate for a text that needs `needed` units: at least
-// double the current one, so that growth by appends is amortised.
+// double the current one, so that growth by appends is amortised, and at
+// least kFirstHeapCapacity, so that a string leaving the inline store does
+// not grow again at once.
+const unsigned int kFirstHeapCapacity = 32;
+
 inline unsigned int grownCapacity(unsigned int current, unsigned int needed)
 {
     unsigned int doubled = current <= kMaxLength / 2 ? current * 2 : kMaxLength;
+    if (doubled < kFirstHeapCapacity)
+        doubled = kFirstHeapCapacity;
     return needed > doubled ? needed : doubled;
 }
 
@@ -56,6 +98,8 @@ IUChar* allocateUnits(unsigned int capacity)
 
 } // namespace
 
+const unsigned int ZvUString::NOT_FOUND; // for callers that take its address
+
 ZvUString::ZvUString()
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
@@ -65,16 +109,32 @@ ZvUString::ZvUString()
 ZvUString::ZvUString(const ZvUString& other)
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
-    m_aInline[0] = 0;
-    setUnits(other.m_pBuffer, other.m_nLength);
+    const unsigned int n = other.m_nLength;
+    if (n <= INLINE_CAPACITY) {
+        moveUnits(m_aInline, other.m_pBuffer, n);
+        m_aInline[n] = 0;
+        m_nLength = n;
+    } else {
+        m_aInline[0] = 0;
+        setUnits(other.m_pBuffer, n);
+    }
 }
 
 ZvUString::ZvUString(const IUChar* text, unsigned int count)
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
     m_aInline[0] = 0;
-    if (text)
-        setUnits(text, countedLength(text, count));
+    if (!text)
+        return;
+    const unsigned int n = countedLength(text, count);
+    if (n <= INLINE_CAPACITY) {
+        // Short texts, the common case, without a call.
+        moveUnits(m_aInline, text, n);
+        m_aInline[n] = 0;
+        m_nLength = n;
+    } else {
+        setUnits(text, n);
+    }
 }
 
 ZvUString::~ZvUString()
@@ -147,9 +207,7 @@ ZvUString& ZvUString::setUnits(const IUChar* p, unsigned int n)
         return *this;
     }
     if (n <= m_nCapacity) {
-        // memmove: p may lie inside this string's own buffer.
-        if (n != 0)
-            std::memmove(m_pBuffer, p, std::size_t(n) * sizeof(IUChar));
+        moveUnits(m_pBuffer, p, n); // p may lie inside this string's own buffer
     } else {
         IUChar* fresh = allocateUnits(n);
         if (!fresh)
@@ -245,6 +303,10 @@ ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, const IUChar* 
         if (tail != 0 && len != n)
             std::memmove(m_pBuffer + pos + n, m_pBuffer + pos + len, std::size_t(tail) * sizeof(IUChar));
         copyUnits(m_pBuffer + pos, text, n);
+    } else if (newLength <= m_nCapacity && tail == 0) {
+        // Own text at the end (an append of itself): nothing moves before
+        // the copy, so one memmove is enough.
+        std::memmove(m_pBuffer + pos, text, std::size_t(n) * sizeof(IUChar));
     } else {
         // Build into a fresh buffer: the source may be part of the old one.
         unsigned int newCapacity = newLength <= m_nCapacity ? m_nCapacity : grownCapacity(m_nCapacity, newLength);
@@ -262,6 +324,44 @@ ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, const IUChar* 
     m_nLength = newLength;
     m_pBuffer[newLength] = 0;
     return *this;
+}
+
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((no_sanitize_address, no_sanitize_thread))
+#endif
+ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
+{
+#if defined(__SSE2__)
+    // A piece of up to 16 units whose 32 bytes lie in one page: two loads
+    // find its length and hold its units, so the piece may be part of this
+    // string even when the buffer grows. With room for 16 units, two stores
+    // copy it (units beyond the piece land past the terminator, inside the
+    // buffer).
+    const unsigned int length = m_nLength;
+    if (text && count <= 16 && (reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 32) {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
+        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero))) |
+                     (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(b, zero))) << 16);
+        std::uint64_t bits = std::uint64_t(m) | (std::uint64_t(1) << (2 * count));
+        unsigned int n = static_cast<unsigned int>(__builtin_ctzll(bits)) / 2;
+        const unsigned int room = m_nCapacity - length;
+        IUChar* d = m_pBuffer + length;
+        if (room >= 16) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), b);
+        } else if (n <= room) {
+            std::memmove(d, text, n * sizeof(IUChar)); // the buffer stays, so text is still valid
+        } else {
+            return replace(length, 0, text, count); // grows (text may be in the old buffer)
+        }
+        d[n] = 0;
+        m_nLength = length + n;
+        return *this;
+    }
+#endif
+    return replace(m_nLength, 0, text, count);
 }
 
 ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, IUChar ch, unsigned int count)

@@ -3,15 +3,21 @@
 //
 // Multibyte text is read in the locale's code page (UTF-8 without a
 // locale); invalid bytes become U+FFFD. Case mapping follows the locale's
-// language (Turkish and Azeri dotted and dotless i) or the root rules
-// without one. ASCII is mapped by table where the language allows; runs of
-// other text go through ICU's full mappings ("ß" -> "SS").
+// language: where it has rules of its own (Turkish and Azeri dotted and
+// dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
+// through ICU in that language; otherwise the root rules apply, ASCII eight
+// units at a time, the common scripts by table, the rest through ICU's full
+// mappings ("ß" -> "SS").
 #include <zededoze/zvustring.h>
 
 #include <cstring>
 #include <vector>
 
 #include <unicode/ustring.h>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "ded18a/zvcodepage.h"
 #include "ded18a/zvlocale.h"
@@ -59,18 +65,198 @@ int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
 
 namespace {
 
-inline bool isAscii(IUChar u) { return u < 0x80; }
+// Units below kTableSize (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic)
+// whose full mapping needs no context are mapped by table, also when the
+// mapping is longer than the unit ("ß" -> "SS"); the tables are made from
+// ICU's own mappings on first use. Length 0 marks a unit that ICU must map
+// in its context: U+03A3, whose lower case depends on the letters around it
+// (final sigma).
+const unsigned int kTableSize = 0x800;
 
-// Lower-casing U+03A3 depends on the letters around it (final sigma), so a
-// text holding it is mapped as a whole, never in runs.
-inline bool needsWholeText(const IUChar* p, unsigned int n, bool upper)
+struct CaseEntry {
+    IUChar units[3];      // the mapping
+    unsigned char length; // its units; 0: ICU maps this unit in context
+};
+
+struct CaseTables {
+    CaseEntry upper[kTableSize];
+    CaseEntry lower[kTableSize];
+};
+
+CaseEntry mappingOf(IUChar c, bool upper)
 {
-    if (upper)
-        return false;
-    for (unsigned int i = 0; i < n; ++i)
-        if (p[i] == 0x03A3)
-            return true;
-    return false;
+    CaseEntry e = {{c, 0, 0}, 1};
+    IUChar out[8];
+    UErrorCode error = U_ZERO_ERROR;
+    int32_t n = upper ? u_strToUpper(out, 8, &c, 1, "", &error) : u_strToLower(out, 8, &c, 1, "", &error);
+    if (U_FAILURE(error) || n < 1 || n > 3) {
+        e.length = 0;
+        return e;
+    }
+    for (int32_t k = 0; k < n; ++k)
+        e.units[k] = out[k];
+    e.length = static_cast<unsigned char>(n);
+    return e;
+}
+
+const CaseTables& caseTables()
+{
+    static const CaseTables s_tables = [] {
+        CaseTables t;
+        for (unsigned int c = 0; c < kTableSize; ++c) {
+            t.upper[c] = mappingOf(IUChar(c), true);
+            t.lower[c] = mappingOf(IUChar(c), false);
+        }
+        t.upper[0] = t.lower[0] = CaseEntry{{0, 0, 0}, 1};
+        t.lower[0x03A3].length = 0;
+        return t;
+    }();
+    return s_tables;
+}
+
+// The table's units for u, or 0 when ICU must map it.
+inline unsigned int tableLength(const CaseEntry* table, IUChar u)
+{
+    return u < kTableSize ? table[u].length : 0;
+}
+
+#if defined(__SSE2__)
+// All eight units are ASCII.
+inline bool asciiBlock(__m128i x)
+{
+    return _mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(x, _mm_set1_epi16(short(0xFF80))),
+                                             _mm_setzero_si128())) == 0xFFFF;
+}
+
+// Case-maps eight ASCII units.
+inline __m128i mapAsciiBlock(__m128i x, bool upper)
+{
+    const short from = upper ? short(u'a') : short(u'A');
+    __m128i letter = _mm_and_si128(_mm_cmpgt_epi16(x, _mm_set1_epi16(short(from - 1))),
+                                   _mm_cmplt_epi16(x, _mm_set1_epi16(short(from + 26))));
+    return _mm_xor_si128(x, _mm_and_si128(letter, _mm_set1_epi16(0x20)));
+}
+#endif
+
+// Units the table's mapping of p[0, n) takes, or 0 when some unit needs
+// ICU; *stop receives the position of that unit (n when none).
+std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table, unsigned int* stop)
+{
+    std::size_t total = 0;
+    unsigned int i = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        while (i + 16 <= n && asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))))) {
+            i += 16;
+            total += 16;
+        }
+        if (i >= n)
+            break;
+        if (i + 8 <= n) {
+            // Skip the ASCII units before the first other one.
+            unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_set1_epi16(short(0xFF80))),
+                _mm_setzero_si128())));
+            unsigned lead = static_cast<unsigned>(__builtin_ctz(~ascii | 0x10000u)) / 2;
+            i += lead;
+            total += lead;
+            if (lead == 8)
+                continue;
+        }
+#endif
+        unsigned int len = tableLength(table, p[i]);
+        if (len == 0) {
+            *stop = i;
+            return 0;
+        }
+        total += len;
+        ++i;
+    }
+    *stop = n;
+    return total;
+}
+
+// Maps src[0, n) (all in the table) to dest, front to back; returns the units
+// written. dest may be src when every mapping is one unit.
+unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const CaseEntry* table, bool upper)
+{
+    unsigned int i = 0, o = 0;
+    while (i < n) {
+#if defined(__SSE2__)
+        while (i + 16 <= n) {
+            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            if (!asciiBlock(_mm_or_si128(x0, x1)))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x0, upper));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o + 8), mapAsciiBlock(x1, upper));
+            i += 16;
+            o += 16;
+        }
+        if (i >= n)
+            break;
+        if (i + 8 <= n) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            if (asciiBlock(x)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+                i += 8;
+                o += 8;
+                continue;
+            }
+        }
+#endif
+        const CaseEntry& e = table[src[i++]];
+        if (e.length == 1) {
+            dest[o++] = e.units[0];
+        } else {
+            for (unsigned int k = 0; k < e.length; ++k)
+                dest[o++] = e.units[k];
+        }
+    }
+    return o;
+}
+
+// Maps buf[0, n) in place into buf[0, total), back to front, where total >=
+// n: every unit's mapping lands at or after the unit itself, so nothing is
+// overwritten before it is read.
+void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry* table, bool upper)
+{
+    std::size_t i = n, o = total;
+    while (i > 0) {
+#if defined(__SSE2__)
+        while (i >= 16) {
+            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 16));
+            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
+            if (!asciiBlock(_mm_or_si128(x0, x1)))
+                break;
+            // Both loads come before the stores, which may overlap them.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x1, upper));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 16), mapAsciiBlock(x0, upper));
+            i -= 16;
+            o -= 16;
+        }
+        if (i == 0)
+            break;
+        if (i >= 8) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
+            if (asciiBlock(x)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x, upper));
+                i -= 8;
+                o -= 8;
+                continue;
+            }
+        }
+#endif
+        const CaseEntry& e = table[buf[--i]];
+        if (e.length == 1) {
+            buf[--o] = e.units[0];
+        } else {
+            o -= e.length;
+            for (unsigned int k = 0; k < e.length; ++k)
+                buf[o + k] = e.units[k];
+        }
+    }
 }
 
 // Maps src[0, n) with ICU into dest (room for cap units); returns the length
@@ -85,68 +271,72 @@ int32_t mapWithIcu(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool
     return U_FAILURE(error) ? -1 : need;
 }
 
-} // namespace
-
-// Languages whose rules change the case of ASCII letters (i and I).
-inline bool mapsAsciiOwnWay(const char* language)
+// Languages whose case rules differ from the root rules somewhere.
+bool hasOwnCaseRules(const char* language)
 {
-    return std::strcmp(language, "tr") == 0 || std::strcmp(language, "az") == 0;
+    static const char* const kLanguages[] = {"tr", "az", "lt", "el", "hy"};
+    for (const char* own : kLanguages)
+        if (std::strcmp(language, own) == 0)
+            return true;
+    return false;
 }
+
+} // namespace
 
 ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 {
     const char* language = locale != nullptr ? locale->getLanguage() : "";
-    const bool ownAscii = mapsAsciiOwnWay(language);
+    const bool ownRules = hasOwnCaseRules(language);
+    const CaseEntry* table = upper ? caseTables().upper : caseTables().lower;
     const unsigned int n = m_nLength;
-    unsigned int first = 0;
-    while (first < n && isAscii(m_pBuffer[first]))
-        ++first;
-    if (ownAscii)
-        first = 0; // the whole text goes through the language's rules
-    if (first == n) {
-        // All ASCII, the common case: in place.
-        IUChar* p = m_pBuffer;
-        if (upper) {
-            for (unsigned int k = 0; k < n; ++k)
-                if (p[k] >= u'a' && p[k] <= u'z')
-                    p[k] = IUChar(p[k] - 32);
+    unsigned int stop = 0;
+    const std::size_t total = ownRules ? 0 : mappedLength(m_pBuffer, n, table, &stop);
+    if (!ownRules && stop == n) {
+        // The tables map every unit: in place where the result fits.
+        if (total == n) {
+            mapForward(m_pBuffer, m_pBuffer, n, table, upper);
+        } else if (total <= m_nCapacity) {
+            mapBackward(m_pBuffer, n, total, table, upper);
         } else {
-            for (unsigned int k = 0; k < n; ++k)
-                if (p[k] >= u'A' && p[k] <= u'Z')
-                    p[k] = IUChar(p[k] + 32);
+            ZvUString result;
+            if (total > 0x7FFFFFFEu || !result.reserve(static_cast<unsigned int>(total)))
+                return *this; // reported by reserve
+            result.m_nLength = mapForward(result.m_pBuffer, m_pBuffer, n, table, upper);
+            result.m_pBuffer[result.m_nLength] = 0;
+            swap(result);
+            return *this;
         }
+        m_nLength = static_cast<unsigned int>(total);
+        m_pBuffer[total] = 0;
         return *this;
     }
 
-    // Other text may change length ("ß" -> "SS"): build the result aside, run
-    // by run, so that a failure leaves this string as it was.
-    const bool whole = ownAscii || needsWholeText(m_pBuffer + first, n - first, upper);
+    // Text beyond the tables: the result is built aside, run by run, so that
+    // a failure leaves this string as it was. A capital sigma makes the whole
+    // text one run, since its lower case depends on the letters around it.
+    bool whole = ownRules;
+    if (!upper && !whole)
+        for (unsigned int k = stop; k < n && !whole; ++k)
+            whole = m_pBuffer[k] == 0x03A3;
     ZvUString result;
     if (!result.reserve(n + 16))
         return *this;
     unsigned int i = 0;
     while (i < n) {
         unsigned int j = i;
-        if (isAscii(m_pBuffer[i]) && !whole) {
-            while (j < n && isAscii(m_pBuffer[j]))
+        if (!whole && tableLength(table, m_pBuffer[i]) != 0) {
+            while (j < n && tableLength(table, m_pBuffer[j]) != 0)
                 ++j;
-            if (!result.reserve(result.m_nLength + (j - i)))
+            // At most three units per unit, and eight spare for a vector store.
+            if (3u * (j - i) + 8 > 0x7FFFFFFEu - result.m_nLength ||
+                !result.reserve(result.m_nLength + 3 * (j - i) + 8))
                 return *this;
-            IUChar* out = result.m_pBuffer + result.m_nLength;
-            for (unsigned int k = i; k < j; ++k) {
-                IUChar u = m_pBuffer[k];
-                if (upper && u >= u'a' && u <= u'z')
-                    u = IUChar(u - 32);
-                else if (!upper && u >= u'A' && u <= u'Z')
-                    u = IUChar(u + 32);
-                out[k - i] = u;
-            }
-            result.m_nLength += j - i;
+            result.m_nLength += mapForward(result.m_pBuffer + result.m_nLength, m_pBuffer + i, j - i, table, upper);
         } else {
             if (whole)
                 j = n;
             else
-                while (j < n && !isAscii(m_pBuffer[j]))
+                while (j < n && tableLength(table, m_pBuffer[j]) == 0)
                     ++j;
             const int32_t runLength = static_cast<int32_t>(j - i);
             int32_t room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);

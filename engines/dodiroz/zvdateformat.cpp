@@ -212,6 +212,8 @@ bool resolve(ZvDate& date, const Fields& fields)
     } else if (fields.has(Fields::AFTERNOON) && fields.has(Fields::HOUR24)) {
         if ((hour >= 12) != (fields.get(Fields::AFTERNOON, 0) != 0))
             return false;
+    } else if (fields.get(Fields::AFTERNOON, 0) != 0) {
+        hour = 12; // "PM" alone: the afternoon's first hour
     }
     // Narrowing to the record's bytes must not turn an out-of-range value valid.
     if (month > 255 || day > 255 || hour > 255)

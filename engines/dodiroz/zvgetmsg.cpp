@@ -1,5 +1,6 @@
 // zvgetmsg.cpp - zvGetMsg and the product's built-in English messages.
 #include "dodiroz/zvgetmsg.h"
+#include "dodiroz/zvprodcatalog.h"
 
 #include <cstdio>
 
@@ -45,11 +46,20 @@ bool zvGetBuiltinMsg(int number, ZvUString& out)
     return true;
 }
 
+const IUChar* zvGetMsgText(int number)
+{
+    if (const IUChar* translated = zvGetProductCatalogText(number))
+        return translated;
+    return zvGetBuiltinMsgText(number);
+}
+
 ZvUString zvGetMsg(int number)
 {
     ZvUString text;
-    if (zvGetBuiltinMsg(number, text))
+    if (const IUChar* known = zvGetMsgText(number)) {
+        text.assign(known, IUSTRING_ALL);
         return text;
+    }
     char unknown[64];
     const int length = std::snprintf(unknown, sizeof unknown, "Message %d is not in the product catalog.", number);
     text.assignASCII(unknown, static_cast<unsigned int>(length));

@@ -16,6 +16,12 @@
 // empty and the string engine has reported it).
 ZvUString zvGetMsg(int number);
 
+// The text of message number as the product has it, or null when it has none
+// (zvGetMsg then names the number). The text is zero-terminated and stays
+// valid for the life of the process. This is where the product's messages
+// are looked up; zvGetMsg and the reporter both come through here.
+const IUChar* zvGetMsgText(int number);
+
 // The built-in English text of number, or null when there is none. The text
 // is static and zero-terminated.
 const IUChar* zvGetBuiltinMsgText(int number);

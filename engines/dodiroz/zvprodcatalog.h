@@ -34,6 +34,8 @@ public:
     // Sets out to the accepted text of number: true; false and out alone
     // when there is none.
     bool find(int number, ZvUString& out) const;
+    // The accepted text of number in place (zero-terminated), or null.
+    const IUChar* findText(int number) const;
 
     // How many messages of the file were accepted.
     std::size_t acceptedCount() const { return m_accepted.size(); }
@@ -52,5 +54,8 @@ private:
 
 // The accepted product-catalog text of number (see instance()).
 bool zvGetProductCatalogMsg(int number, ZvUString& out);
+// The same text in place: zero-terminated, valid for the life of the
+// process; null when the catalog has no accepted text for number.
+const IUChar* zvGetProductCatalogText(int number);
 
 #endif

@@ -79,19 +79,11 @@ void wakeWord(std::atomic<std::uint32_t>& word, int count)
 
 void TYKThreadMutex::acquireContended()
 {
-    // A few reads catch a holder that is just leaving. Measured: longer
-    // spins, or spins with pause, only slow the holder down by contending for
-    // its cache line.
-    for (int spin = 0; spin < 10; ++spin) {
-        std::uint32_t state = m_nState.load(std::memory_order_relaxed);
-        if (state == kContended)
-            break;
-        if (state == kFree && m_nState.compare_exchange_weak(state, kLocked, std::memory_order_acquire,
-                                                              std::memory_order_relaxed))
-            return;
-    }
-    // Once anyone sleeps the word stays kContended, so the releasing thread
-    // knows to wake one.
+    // No spinning: measured here, spinning waiters only slow the holder down
+    // by pulling its cache line away. Once anyone sleeps the word stays
+    // kContended, so the releasing thread knows to wake one.
+    if (m_nState.load(std::memory_order_relaxed) == kContended)
+        tyk::waitOnWord(m_nState, kContended, -1);
     while (m_nState.exchange(kContended, std::memory_order_acquire) != kFree)
         tyk::waitOnWord(m_nState, kContended, -1);
 }

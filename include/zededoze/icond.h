@@ -26,11 +26,12 @@ public:
         ICONDITION_SUCCESS = 0, // woken (by a signal, a broadcast or spuriously)
         ICONDITION_BUSY = 1,    // not produced by the condition itself
         ICONDITION_TIMEOUT = 2, // the timed wait's interval passed without a signal
-        ICONDITION_ERROR = 3    // the calling thread does not hold the mutex
+        ICONDITION_ERROR = 3    // the calling thread does not hold the mutex, or no condition was made
     };
 
     // Builds the condition on mutex. A mutex without its lock, or a failed
-    // creation, is asserted (unit icond); such an object must not be used.
+    // creation, is asserted (unit icond); such an object waits for nothing:
+    // its waits give ICONDITION_ERROR and its signals do nothing.
     explicit ICondition(IThreadMutex& mutex);
     ~ICondition();
     ICondition(const ICondition&) = delete;

@@ -26,11 +26,11 @@ public:
         IMUTEX_SUCCESS = 0, // done
         IMUTEX_BUSY = 1,    // tryLock: another thread holds the mutex
         IMUTEX_TIMEOUT = 2, // not produced by the mutex itself
-        IMUTEX_ERROR = 3    // misuse: relock by the holder, unlock by a non-holder
+        IMUTEX_ERROR = 3    // misuse (relock by the holder, unlock by a non-holder), or no mutex was made
     };
 
     // Creates the mutex, unlocked. A failed creation is asserted (unit
-    // isync); such an object must not be used.
+    // isync); every operation of such an object gives IMUTEX_ERROR.
     IThreadMutex();
     ~IThreadMutex();
     IThreadMutex(const IThreadMutex&) = delete;

@@ -39,14 +39,19 @@ class TYKThreadManager;
 class ZEDEDOZE_EXPORT IThreadHandle {
 public:
     // A handle naming no thread: both words zero. A failed creation of the
-    // record is asserted (unit ithreadmgr); such a handle must not be used.
+    // record is asserted (unit ithreadmgr); such a handle names no thread
+    // and cannot receive one (spawn gives IFAILURE).
     IThreadHandle();
     IThreadHandle(const IThreadHandle& other);
     ~IThreadHandle();
     IThreadHandle& operator=(const IThreadHandle&) = delete;
 
     // The two words, for comparing or logging handles.
-    const TYKThreadHandle& getTYKHandle() const { return *m_pHandle; }
+    const TYKThreadHandle& getTYKHandle() const
+    {
+        static const TYKThreadHandle none = {0, 0}; // a handle whose record could not be made
+        return m_pHandle ? *m_pHandle : none;
+    }
 
 private:
     friend class IThreadManager;
@@ -55,8 +60,8 @@ private:
 
 class ZEDEDOZE_EXPORT IThreadManager {
 public:
-    // A failed creation is asserted (unit ithreadmgr); such a manager must
-    // not be used.
+    // A failed creation is asserted (unit ithreadmgr); such a manager
+    // starts nothing: its operations give IFAILURE, IFALSE or 0.
     IThreadManager();
     // Threads started suspended whose entry never ran are discarded; threads
     // parked in testSuspend are marked cancelled and let go (nobody could

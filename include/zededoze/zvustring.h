@@ -63,6 +63,8 @@ public:
     // unit), or by count copies of ch. pos and len are clamped to the text.
     ZvUString& replace(unsigned int pos, unsigned int len, const IUChar* text, unsigned int count);
     ZvUString& replace(unsigned int pos, unsigned int len, IUChar ch, unsigned int count);
+    // replace(getLength(), 0, text, count), with a fast path for short pieces.
+    ZvUString& append(const IUChar* text, unsigned int count);
 
     // First position at or after start, or NOT_FOUND. An empty text is found
     // at start when start <= length.

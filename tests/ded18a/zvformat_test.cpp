@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include <zededoze/zvustring.h>
 
@@ -204,6 +205,57 @@ TEST(ZvFormat, ImpossibleSizeIsReportedAndLeavesTheString)
     s.sprint("%2147483647d%2147483647d", 1, 2);
     EXPECT_EQ(text(s), u"kept");
     EXPECT_EQ(asserts.units(), Units({"zvustring"}));
+}
+
+} // namespace
+
+#include "ded18a/zvformat.h"
+
+namespace {
+
+// Records the types the formatter asks for, in order, and answers each
+// with a value of that type.
+class RecordingArgs : public ZvFormatArgs {
+public:
+    std::vector<ZvFormatArgClass> asked;
+    ZvFormatArg next(ZvFormatArgClass type) override
+    {
+        asked.push_back(type);
+        ZvFormatArg v;
+        v.u = 0;
+        if (type == ZVF_UTEXT)
+            v.p = u"t";
+        else if (type == ZVF_NARROW)
+            v.p = "n";
+        else if (type == ZVF_DOUBLE)
+            v.d = 1.5;
+        else
+            v.i = static_cast<std::intmax_t>(asked.size());
+        return v;
+    }
+};
+
+TEST(ZvFormat, ArgumentsAreReadOnceInTheirOrderWithTheirTypes)
+{
+    struct Case {
+        const char* format;
+        std::vector<ZvFormatArgClass> want;
+        std::u16string text;
+    } cases[] = {
+        {"%d %s %*.*f %zu", {ZVF_INT, ZVF_NARROW, ZVF_INT, ZVF_INT, ZVF_DOUBLE, ZVF_SIZE}, u"1 n 1.5000 6"},
+        // Positional: by number, each number once, whatever the text's order.
+        {"%3$S %1$lld %2$f %1$lld", {ZVF_LLONG, ZVF_DOUBLE, ZVF_UTEXT}, u"t 1 1.500000 1"},
+        {"%2$*1$d", {ZVF_INT, ZVF_INT}, u"2"},
+        {"%y %% %n", {}, u"%y % %n"},
+        {"%1$d %3$d", {ZVF_INT}, u"1 %3$d"}, // nothing after the gap is read
+    };
+    for (const Case& c : cases) {
+        RecordingArgs args;
+        ZvUString out;
+        ASSERT_TRUE(zvFormatArgs(out, c.format, args));
+        EXPECT_EQ(args.asked, c.want) << c.format;
+        EXPECT_EQ(text(out), c.text) << c.format;
+    }
 }
 
 } // namespace

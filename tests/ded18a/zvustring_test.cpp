@@ -192,7 +192,7 @@ TEST(ZvUString, FindAgreesWithStdOnRandomTexts)
     // Small alphabets give many near matches, across the vector blocks.
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
-        std::u16string hay(rng() % 80, u'a');
+        std::u16string hay(rng() % 200, u'a');
         for (auto& u : hay)
             u = IUChar(u'a' + rng() % 3);
         std::u16string needle(1 + rng() % 5, u'a');
@@ -308,8 +308,10 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         {"assign", [](ZvUString& s) { s.assign(u"another long text that needs more room", ALL); }, u"kept"},
         {"sprint", [](ZvUString& s) { s.sprint("%300d", 1); }, u"kept"},
         // Only the mapping itself fails: the text is neither half mapped nor lost.
-        {"upper", [](ZvUString& s) { s.assign(u"stra\u00dfe", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
-         u"stra\u00dfe"},
+        {"upper by table", [](ZvUString& s) { s.assign(u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
+         u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df"},
+        {"upper by ICU", [](ZvUString& s) { s.assign(u"\u00df\u4e00", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
+         u"\u00df\u4e00"},
     };
     for (const Step& step : steps) {
         ZvUString s(u"kept");
@@ -318,7 +320,90 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         g_nFailArrays = 0;
         EXPECT_EQ(text(s), step.want) << step.what;
     }
-    EXPECT_EQ(asserts.count("zvustring"), 5u);
+    EXPECT_EQ(asserts.count("zvustring"), 6u);
+}
+
+} // namespace
+
+#include <unicode/ustring.h>
+
+namespace {
+
+// The fast paths (ASCII blocks, tables) agree with ICU's mapping of the
+// whole text, for every unit of the first scripts and in several contexts.
+TEST(ZvUString, CaseMappingAgreesWithIcu)
+{
+    auto icu = [](const std::u16string& s, bool upper) {
+        IUChar out[64];
+        UErrorCode error = U_ZERO_ERROR;
+        int32_t n = upper ? u_strToUpper(out, 64, s.data(), int32_t(s.size()), "", &error)
+                          : u_strToLower(out, 64, s.data(), int32_t(s.size()), "", &error);
+        return std::u16string(out, U_SUCCESS(error) ? n : 0);
+    };
+    // Every length around the vector blocks, growing ("ß") or not, with the
+    // odd unit at the start or at the end.
+    for (unsigned length = 0; length < 50; ++length) {
+        for (const IUChar odd : {u'x', u'\u00df', u'\u00e9', u'\u4e00'}) {
+            std::u16string front(length, u'k'), back(length, u'K');
+            if (length) {
+                front[0] = odd;
+                back[length - 1] = odd;
+            }
+            for (const std::u16string& in : {front, back}) {
+                ZvUString u(in.c_str(), unsigned(in.size())), l(in.c_str(), unsigned(in.size()));
+                u.makeUpper(nullptr);
+                l.makeLower(nullptr);
+                ASSERT_EQ(text(u), icu(in, true)) << length;
+                ASSERT_EQ(text(l), icu(in, false)) << length;
+            }
+        }
+    }
+    for (unsigned c = 1; c < 0x3000; ++c) {
+        for (const std::u16string& context : {std::u16string(u"xYz"), std::u16string(u"\u039f\u03a3")}) {
+            std::u16string in = context + IUChar(c) + u"q" + context + u"0123456789";
+            ZvUString u(in.c_str(), unsigned(in.size())), l(in.c_str(), unsigned(in.size()));
+            u.makeUpper(nullptr);
+            l.makeLower(nullptr);
+            ASSERT_EQ(text(u), icu(in, true)) << std::hex << c;
+            ASSERT_EQ(text(l), icu(in, false)) << std::hex << c;
+        }
+    }
+}
+
+} // namespace
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include "ded18a/zvustrfuncs.h"
+
+namespace {
+
+// The zero-terminated scans read in blocks; a text that ends just before an
+// inaccessible page must still be read safely at every offset and length.
+TEST(ZvUStrFuncs, ScansStopAtTheTextsPageEnd)
+{
+    const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    char* area = static_cast<char*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+    ASSERT_NE(area, MAP_FAILED);
+    ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0); // texts end right before this page
+    IUChar* end = reinterpret_cast<IUChar*>(area + page);
+    IUChar* other = reinterpret_cast<IUChar*>(area + 3 * page) - 200; // a second, ordinary text
+    for (unsigned len = 0; len < 100; ++len) {
+        IUChar* t = end - (len + 1);
+        for (unsigned i = 0; i < len; ++i)
+            t[i] = other[i] = IUChar(u'a' + i % 26);
+        t[len] = other[len] = 0;
+        EXPECT_EQ(zvUStrlen(t), len);
+        EXPECT_EQ(zvUStrnlen(t, len + 40), len);
+        EXPECT_EQ(zvUStrcmp(t, other), 0);
+        EXPECT_EQ(zvUStrcmp(other, t), 0);
+        EXPECT_EQ(zvUStrncmp(t, other, len + 50), 0);
+        ZvUString s(u"x");
+        s.append(t, len <= 16 ? len + 1 : (unsigned)-1);
+        EXPECT_EQ(s.getLength(), len + 1);
+    }
+    munmap(area, 3 * page);
 }
 
 } // namespace

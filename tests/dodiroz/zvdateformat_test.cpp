@@ -193,6 +193,8 @@ TEST(ZvDateFormatParse, ReadsTemplatesInBothCharacterTypes)
         {"HH12:MI AM", "00:30 am", false, {}},
         {"HH24 AM", "13 AM", false, {}},
         {"HH24 AM", "13 PM", true, makeDate(1, 1, 1, 13)},
+        {"DD AM", "05 PM", true, makeDate(1, 1, 5, 12)},
+        {"DD AM", "05 AM", true, makeDate(1, 1, 5, 0)},
         {"SS.MS", "07.250", true, makeDate(1, 1, 1, 0, 0, 7, 250000000)},
         {"SS.MS", "07.25", false, {}},
         {"SS.NS", "07.000000001", true, makeDate(1, 1, 1, 0, 0, 7, 1)},

@@ -14,7 +14,9 @@ TEST(Tls, ValuesArePerThreadAndStartNull)
 {
     const DWORD index = TlsAlloc();
     ASSERT_NE(index, TLS_OUT_OF_INDEXES);
+    SetLastError(ERROR_INVALID_PARAMETER);
     EXPECT_EQ(TlsGetValue(index), nullptr);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS); // a stored null, not a failure
     int mine = 0, theirs = 0;
     EXPECT_EQ(TlsSetValue(index, &mine), TRUE);
     void* seen = &mine;
@@ -33,7 +35,9 @@ TEST(Tls, IndexesNotHandedOutAreRefused)
     int value = 0;
     for (const DWORD index : invalid) {
         SCOPED_TRACE(index);
+        SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(TlsGetValue(index), nullptr);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
         EXPECT_EQ(TlsSetValue(index, &value), FALSE);
         EXPECT_EQ(TlsFree(index), FALSE);
     }
@@ -50,8 +54,8 @@ TEST(TlsDeathTest, ExhaustionGivesOutOfIndexesUntilOneIsFreed)
             while ((index = TlsAlloc()) != TLS_OUT_OF_INDEXES && indexes.size() < 100000)
                 indexes.push_back(index);
             int code = indexes.empty() || indexes.size() >= 100000 ? 1 : 0;
-            if (TlsAlloc() != TLS_OUT_OF_INDEXES) // stays exhausted
-                code |= 2;
+            if (TlsAlloc() != TLS_OUT_OF_INDEXES || GetLastError() != (DWORD)ERROR_NO_MORE_ITEMS)
+                code |= 2; // stays exhausted
             if (TlsFree(indexes.back()) != TRUE)
                 code |= 4;
             if (TlsAlloc() == TLS_OUT_OF_INDEXES) // a freed key is handed out again

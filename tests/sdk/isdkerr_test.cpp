@@ -25,12 +25,15 @@ void reportVA(int number, ...)
     va_end(arguments);
 }
 
+// Longer than a report put together on the stack.
+const std::u16string kLongText = std::u16string(3000, u'x') + u"\u00e9";
+
 TEST(SdkSetLastError, DeliversTheLeadInAndTheFormattedMessageOnly)
 {
     struct Case {
         const char* what;
         std::function<void()> report;
-        const char16_t* expected;
+        std::u16string expected;
     };
     const Case cases[] = {
         {"no inserts", [] { sdkSetLastErrorFromCatalog(37000); }, u"Error: A required argument is missing."},
@@ -48,6 +51,9 @@ TEST(SdkSetLastError, DeliversTheLeadInAndTheFormattedMessageOnly)
         {"the lead-in itself", [] { sdkSetLastErrorFromCatalog(37014); }, u"Error: Error: "},
         {"text of the caller", [] { sdkSetLastError(50002, ZvUString(u"Disk full")); }, u"Error: Disk full"},
         {"empty text", [] { sdkSetLastError(37000, ZvUString()); }, u"Error: "},
+        {"long text", [] { sdkSetLastError(3, ZvUString(kLongText.c_str())); }, u"Error: " + kLongText},
+        {"long insert", [] { sdkSetLastErrorFromCatalog(37004, kLongText.c_str()); },
+         u"Error: The version \"" + kLongText + u"\" has fewer than three parts."},
         {"text beyond the BMP", [] { sdkSetLastError(1, ZvUString(u"\U0001F600 \u00e9%d%S")); },
          u"Error: \U0001F600 \u00e9%d%S"},
     };

@@ -312,6 +312,14 @@ TEST_F(DateConvert, NullArgumentsFail)
 
 TEST_F(DateConvert, ConversionsRunInManyThreadsAtOnce)
 {
+    // With TZ unset, glibc's mktime re-reads the zone name at every call
+    // under a lock of its own, which ThreadSanitizer cannot see. Naming the
+    // same zone (the system's) keeps the C library from rewriting it.
+    bool unset = std::getenv("TZ") == nullptr;
+    if (unset) {
+        setenv("TZ", ":/etc/localtime", 1);
+        tzset();
+    }
     std::vector<std::int64_t> counts;
     for (std::int64_t t = -70000000000; t < 300000000000; t += 999999937)
         counts.push_back(t);
@@ -341,6 +349,10 @@ TEST_F(DateConvert, ConversionsRunInManyThreadsAtOnce)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(mismatches, std::vector<int>(4, 0));
+    if (unset) {
+        unsetenv("TZ");
+        tzset();
+    }
 }
 
 // Conversions in a zone chosen by the test; the zone is restored afterwards.

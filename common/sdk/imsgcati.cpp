@@ -1,0 +1,95 @@
+// imsgcati.cpp - message catalogs over the text engine's catalogs.
+#include <zededoze/imsgcat.h>
+#include <zededoze/isdkerr.h>
+#include <zededoze/zvustring.h>
+
+#include "ded18a/zvlocale.h"
+#include "ded18a/zvmsgcatalog.h"
+#include "sdkassert.h"
+#include "sdkstatics.h"
+
+namespace {
+
+// Reported when a catalog lacks the message asked for.
+const int kMsgNotInCatalog = 37009;
+
+} // namespace
+
+IMsgCatalog::~IMsgCatalog() {}
+
+IMsgCatalogImpl::IMsgCatalogImpl() : m_pCatalog(nullptr) {}
+
+IMsgCatalogImpl::~IMsgCatalogImpl()
+{
+    delete m_pCatalog;
+    m_pCatalog = nullptr;
+}
+
+ISTATUS IMsgCatalogImpl::init(const IUString& firstName, const IUString& catalogName)
+{
+    ZDZ_ASSERT(m_pCatalog == nullptr);
+    if (m_pCatalog != nullptr)
+        return IFAILURE; // keep the catalog that is open
+    const ZvLocale* locale = ZvLocale::getGlobalLocale();
+    // Without a global locale the language folder is skipped.
+    ZDZ_ASSERT(locale != nullptr);
+
+    const ZvUString folder(firstName.getBuffer(), firstName.getLength());
+    const ZvUString name(catalogName.getBuffer(), catalogName.getLength());
+    ZvMsgCatalog* catalog = nullptr;
+    if (ZvMsgCatalog::open(folder, name, catalog, locale) != 0)
+        return IFAILURE;
+    m_pCatalog = catalog;
+
+    ZvUString stem = name.mid(0, name.find(u'.', 0));
+    stem.makeUpper(nullptr);
+    setMsgPrefix(IUString(stem.getBuffer(), stem.getLength()));
+    return ISUCCESS;
+}
+
+ISTATUS IMsgCatalogImpl::getMsg(int number, IUString& text) const
+{
+    ZDZ_ASSERT(m_pCatalog != nullptr);
+    if (m_pCatalog == nullptr)
+        return IFAILURE;
+    return threadSafeGetMsg(number, text);
+}
+
+ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
+{
+    // The engine's texts are immutable while the catalog is open, so the
+    // look-up hands out the catalog's own text instead of filling an engine
+    // string, and the one copy, into text, is made after the lock.
+    const IUChar* found = nullptr;
+    unsigned int length = 0;
+    int status;
+    {
+        // Only the engine's look-up runs under the lock: the copy and any
+        // report to the host come after it. Should the lock fail (its mutex
+        // could not be made at load) the look-up still runs; it only reads,
+        // so that is safe, only not serialised.
+        ICSGuard guard(s_msgCatalogLock);
+        status = m_pCatalog->findMessage(number, found, length);
+    }
+    if (status != 0) {
+        sdkSetLastErrorFromCatalog(kMsgNotInCatalog, number);
+        return IFAILURE;
+    }
+    text.set(found, length);
+    return ISUCCESS;
+}
+
+ISTATUS IMsgCatalogImpl::setMsgPrefix(const IUString& prefix)
+{
+    ZDZ_ASSERT(m_pCatalog != nullptr);
+    if (prefix.isEmpty())
+        return IFAILURE;
+    m_sMsgPrefix = prefix;
+    return ISUCCESS;
+}
+
+IUString IMsgCatalogImpl::getMsgPrefix() const
+{
+    ZDZ_ASSERT(m_pCatalog != nullptr);
+    return m_sMsgPrefix;
+}

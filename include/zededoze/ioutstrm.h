@@ -1,0 +1,99 @@
+// ioutstrm.h - the kit's output stream interface over the utilities'
+// zostream.
+//
+// IOutputStreamImpl forwards every write to the zostream attached with
+// setData; it never creates or destroys that stream, and wrappers that
+// share one stream (by copy, assignment or setData) write to the same text.
+// A manipulator is a plain function the stream calls with itself:
+//
+//   static IOutputStream& newline(IOutputStream& s) { return s << u'\n'; }
+//
+//   zostream text;                               // the caller's stream
+//   IOutputStreamImpl out;
+//   out.setData(&text);
+//   out << u"sum: " << 42 << ' ' << 0.5f << newline;
+//   out.flush();                                 // text.getText(): u"sum: 42 0.5\n"
+//
+// Every operation returns the stream itself. Writing with no stream
+// attached, a null text or a null manipulator is a caller's error: it is
+// reported under "ioutstrmi" and nothing is written. Failures of the stream
+// are the zostream's own (zostream::isGood).
+#ifndef ZEDEDOZE_IOUTSTRM_H
+#define ZEDEDOZE_IOUTSTRM_H
+
+#include "iframe.h"
+#include "zvdecimal.h"
+
+class IUString;
+class zostream;
+
+class ZEDEDOZE_EXPORT IOutputStream {
+public:
+    // Calls manipulator with this stream; its result is not used.
+    virtual IOutputStream& operator<<(IOutputStream& (*manipulator)(IOutputStream&)) = 0;
+    virtual IOutputStream& operator<<(const ZvDecimalFixed<3>& value) = 0;
+    virtual IOutputStream& operator<<(const ZvDecimalFixed<2>& value) = 0;
+    virtual IOutputStream& operator<<(long double value) = 0;
+    virtual IOutputStream& operator<<(double value) = 0;
+    // Written as a double with the float precision of the value.
+    virtual IOutputStream& operator<<(float value) = 0;
+    virtual IOutputStream& operator<<(unsigned long value) = 0;
+    virtual IOutputStream& operator<<(long value) = 0;
+    virtual IOutputStream& operator<<(unsigned int value) = 0;
+    virtual IOutputStream& operator<<(int value) = 0;
+    // The text up to its first zero unit.
+    virtual IOutputStream& operator<<(const IUString& text) = 0;
+    virtual IOutputStream& operator<<(IUChar ch) = 0;
+    virtual IOutputStream& operator<<(const IUChar* text) = 0;
+    virtual IOutputStream& operator<<(char ch) = 0;
+    virtual IOutputStream& operator<<(const char* text) = 0;
+    virtual IOutputStream& put(IUChar ch) = 0;
+    // length units of text, as zostream::write takes them.
+    virtual IOutputStream& write(const IUChar* text, int length) = 0;
+    virtual IOutputStream& flush() = 0;
+
+protected:
+    IOutputStream() {}
+    // Not virtual, and not public: a stream is never destroyed through
+    // this interface.
+    ~IOutputStream() {}
+};
+
+class ZEDEDOZE_EXPORT IOutputStreamImpl : public IOutputStream {
+public:
+    // No stream attached.
+    IOutputStreamImpl();
+    // Both wrappers write to the stream of other.
+    IOutputStreamImpl(const IOutputStreamImpl& other);
+    IOutputStreamImpl& operator=(const IOutputStreamImpl& other);
+    // Detaches; the stream is left alone.
+    ~IOutputStreamImpl();
+
+    // Attaches stream (null detaches); the previous one is left alone.
+    void setData(zostream* stream);
+    zostream* getData() const;
+
+    IOutputStream& operator<<(IOutputStream& (*manipulator)(IOutputStream&));
+    IOutputStream& operator<<(const ZvDecimalFixed<3>& value);
+    IOutputStream& operator<<(const ZvDecimalFixed<2>& value);
+    IOutputStream& operator<<(long double value);
+    IOutputStream& operator<<(double value);
+    IOutputStream& operator<<(float value);
+    IOutputStream& operator<<(unsigned long value);
+    IOutputStream& operator<<(long value);
+    IOutputStream& operator<<(unsigned int value);
+    IOutputStream& operator<<(int value);
+    IOutputStream& operator<<(const IUString& text);
+    IOutputStream& operator<<(IUChar ch);
+    IOutputStream& operator<<(const IUChar* text);
+    IOutputStream& operator<<(char ch);
+    IOutputStream& operator<<(const char* text);
+    IOutputStream& put(IUChar ch);
+    IOutputStream& write(const IUChar* text, int length);
+    IOutputStream& flush();
+
+private:
+    zostream* m_pStream; // the attached stream, not owned; null when none
+};
+
+#endif
