@@ -8,6 +8,7 @@
 
 #include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvcodepage_tables.h"
+#include "sdkassert.h"
 
 using namespace zvcp;
 
@@ -70,7 +71,7 @@ struct PageSlot {
 PageSlot* slots()
 {
     // Never destroyed: conversions may still run while the process exits.
-    static PageSlot* s = new PageSlot[kPageCount];
+    static PageSlot* s = new (std::nothrow) PageSlot[kPageCount];
     return s;
 }
 
@@ -94,19 +95,36 @@ const ZvCodePage* ZvCodePage::get(unsigned int id)
     int index = indexOf(id);
     if (index < 0)
         return nullptr;
-    PageSlot& slot = slots()[index];
-    std::call_once(slot.once, [&slot, index] {
-        const PageEntry& e = kPages[index];
-        const ZvCodePageTables* tables = nullptr;
-        if (e.kind != UTF8) {
-            tables = zvBuildCodePageTables(e.kind, e.charset);
-            if (tables == nullptr)
-                return;
-        }
-        slot.page = new (std::nothrow) ZvCodePage(e.id, e.kind, e.charset, e.maxBytes, e.shiftSize, tables);
-        if (slot.page == nullptr)
-            delete tables;
-    });
+    PageSlot* all = slots();
+    ZDZ_ASSERT(all != nullptr);
+    if (all == nullptr)
+        return nullptr;
+    PageSlot& slot = all[index];
+    // A page whose converter does not open stays unknown for good; a build
+    // that ran out of memory throws out of call_once, which leaves the flag
+    // unset, so a later call tries again.
+    try {
+        std::call_once(slot.once, [&slot, index] {
+            const PageEntry& e = kPages[index];
+            const ZvCodePageTables* tables = nullptr;
+            if (e.kind != UTF8) {
+                bool outOfMemory = false;
+                tables = zvBuildCodePageTables(e.kind, e.charset, outOfMemory);
+                if (outOfMemory)
+                    throw std::bad_alloc();
+                if (tables == nullptr)
+                    return;
+            }
+            slot.page = new (std::nothrow) ZvCodePage(e.id, e.kind, e.charset, e.maxBytes, e.shiftSize, tables);
+            if (slot.page == nullptr) {
+                delete tables;
+                throw std::bad_alloc();
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        ZDZ_ASSERT(!"memory for a code page's tables");
+        return nullptr;
+    }
     return slot.page;
 }
 
