@@ -8,6 +8,7 @@
 
 #include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvcodepage_tables.h"
+#include "sdkassert.h"
 
 using namespace zvcp;
 
@@ -70,7 +71,7 @@ struct PageSlot {
 PageSlot* slots()
 {
     // Never destroyed: conversions may still run while the process exits.
-    static PageSlot* s = new PageSlot[kPageCount];
+    static PageSlot* s = new (std::nothrow) PageSlot[kPageCount];
     return s;
 }
 
@@ -94,19 +95,36 @@ const ZvCodePage* ZvCodePage::get(unsigned int id)
     int index = indexOf(id);
     if (index < 0)
         return nullptr;
-    PageSlot& slot = slots()[index];
-    std::call_once(slot.once, [&slot, index] {
-        const PageEntry& e = kPages[index];
-        const ZvCodePageTables* tables = nullptr;
-        if (e.kind != UTF8) {
-            tables = zvBuildCodePageTables(e.kind, e.charset);
-            if (tables == nullptr)
-                return;
-        }
-        slot.page = new (std::nothrow) ZvCodePage(e.id, e.kind, e.charset, e.maxBytes, e.shiftSize, tables);
-        if (slot.page == nullptr)
-            delete tables;
-    });
+    PageSlot* all = slots();
+    ZDZ_ASSERT(all != nullptr);
+    if (all == nullptr)
+        return nullptr;
+    PageSlot& slot = all[index];
+    // A page whose converter does not open stays unknown for good; a build
+    // that ran out of memory throws out of call_once, which leaves the flag
+    // unset, so a later call tries again.
+    try {
+        std::call_once(slot.once, [&slot, index] {
+            const PageEntry& e = kPages[index];
+            const ZvCodePageTables* tables = nullptr;
+            if (e.kind != UTF8) {
+                bool outOfMemory = false;
+                tables = zvBuildCodePageTables(e.kind, e.charset, outOfMemory);
+                if (outOfMemory)
+                    throw std::bad_alloc();
+                if (tables == nullptr)
+                    return;
+            }
+            slot.page = new (std::nothrow) ZvCodePage(e.id, e.kind, e.charset, e.maxBytes, e.shiftSize, tables);
+            if (slot.page == nullptr) {
+                delete tables;
+                throw std::bad_alloc();
+            }
+        });
+    } catch (const std::bad_alloc&) {
+        ZDZ_ASSERT(!"memory for a code page's tables");
+        return nullptr;
+    }
     return slot.page;
 }
 
@@ -552,16 +570,32 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
         }
         // Characters of one or two bytes of the BMP, the common case, while
         // two bytes are left; a long single-byte run goes back to the vector path.
-        unsigned int singles = 0;
+        unsigned int singles = 0, blocks = 0;
         while (n - i >= 2 && o < cap) {
             std::uint32_t first = nodes[src[i]];
             if (first < 0x10000) {
-                if (++singles > 2 && src[i] < 0x80)
-                    break;
+#if defined(__SSE2__)
+                // Short ASCII runs between characters widen 16 at a time
+                // here; a long run goes back to the wide path above.
+                if (src[i] < 0x80 && ++singles > 2 && t.asciiIdentity && n - i >= 16 && cap - o >= 16) {
+                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+                    if (_mm_movemask_epi8(v) == 0) {
+                        if (++blocks > 4)
+                            break;
+                        const __m128i zero = _mm_setzero_si128();
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), _mm_unpacklo_epi8(v, zero));
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o + 8), _mm_unpackhi_epi8(v, zero));
+                        i += 16;
+                        o += 16;
+                        continue;
+                    }
+                }
+#endif
                 dst[o++] = static_cast<IUChar>(first);
                 ++i;
                 continue;
             }
+            blocks = 0;
             if (!(first & ZV_TO_CHILD))
                 break;
             std::uint32_t second = nodes[(first & ~ZV_TO_TAGS) * 256u + src[i + 1]];

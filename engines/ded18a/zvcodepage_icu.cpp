@@ -333,20 +333,29 @@ void buildIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)
 
 } // namespace
 
-ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset)
+ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset, bool& outOfMemory)
 {
+    outOfMemory = false;
     IcuConverter cnv(charset);
     if (!cnv.isOpen())
         return nullptr;
     ZvCodePageTables* t = new (std::nothrow) ZvCodePageTables();
-    if (t == nullptr)
+    if (t == nullptr) {
+        outOfMemory = true;
         return nullptr;
+    }
     t->gb18030 = std::strcmp(charset, "GB18030") == 0;
     t->allSupplementary = t->gb18030;
-    if (kind == ZvCodePage::ISO2022JP)
-        buildIso2022Jp(cnv, *t);
-    else
-        buildTableDriven(cnv, *t, kind);
+    try {
+        if (kind == ZvCodePage::ISO2022JP)
+            buildIso2022Jp(cnv, *t);
+        else
+            buildTableDriven(cnv, *t, kind);
+    } catch (const std::bad_alloc&) {
+        delete t;
+        outOfMemory = true;
+        return nullptr;
+    }
     return t;
 }
 

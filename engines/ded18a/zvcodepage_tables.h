@@ -54,8 +54,9 @@ struct ZvCodePageTables {
 };
 
 // Builds the tables of the page from the platform converter named charset;
-// null when the converter cannot be opened.
-ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset);
+// null when the converter cannot be opened or memory ran out (outOfMemory
+// then set). Throws nothing.
+ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset, bool& outOfMemory);
 
 // The UTF-8 coder (zvcodepage_utf8.cpp), under ZvCodePage's rules.
 std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed, char* dst,

@@ -9,6 +9,7 @@
 #include <unicode/uloc.h>
 
 #include "ded18a/zvcodepage.h"
+#include "sdkassert.h"
 
 namespace {
 
@@ -16,8 +17,11 @@ class ZvPageLocale : public ZvLocale {
 public:
     ZvPageLocale(const char* language, const ZvCodePage& page) : m_rPage(page)
     {
-        std::strncpy(m_sLanguage, language, sizeof m_sLanguage - 1);
-        m_sLanguage[sizeof m_sLanguage - 1] = '\0';
+        std::size_t n = 0;
+        while (n < sizeof m_sLanguage - 1 && language[n] != '\0')
+            ++n;
+        std::memcpy(m_sLanguage, language, n);
+        m_sLanguage[n] = '\0';
     }
 
     void getAttr(int attribute, ZvUString& out) const override
@@ -106,6 +110,7 @@ int ZvLocale::create(const char* name, ZvLocale*& out)
     if (page == nullptr)
         return 1;
     ZvLocale* made = new (std::nothrow) ZvPageLocale(language, *page);
+    ZDZ_ASSERT(made != nullptr);
     if (made == nullptr)
         return 1;
     out = made;
@@ -121,7 +126,9 @@ ZvLocale* ZvLocale::createForCodePage(unsigned int codePageId, const char* langu
         ZvLocale* global = getGlobalLocale();
         language = global != nullptr ? global->getLanguage() : "en";
     }
-    return new (std::nothrow) ZvPageLocale(language, *page);
+    ZvLocale* made = new (std::nothrow) ZvPageLocale(language, *page);
+    ZDZ_ASSERT(made != nullptr);
+    return made;
 }
 
 ZvLocale* ZvLocale::getGlobalLocale()

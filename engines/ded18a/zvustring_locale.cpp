@@ -11,7 +11,7 @@
 #include <zededoze/zvustring.h>
 
 #include <cstring>
-#include <vector>
+#include <new>
 
 #include <unicode/ustring.h>
 
@@ -56,11 +56,17 @@ int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
         return 0;
     if (!page->canEncode(0xFFFD))
         return 1;
-    std::vector<char> back(static_cast<std::size_t>(m_nLength) * page->maxBytesPerChar() + page->shiftSize() + 1);
+    const std::size_t size = static_cast<std::size_t>(m_nLength) * page->maxBytesPerChar() + page->shiftSize() + 1;
+    char* back = new (std::nothrow) char[size];
+    ZDZ_ASSERT(back != nullptr);
+    if (back == nullptr)
+        return 1; // the text is kept; whether it was clean is not known
     std::size_t used = 0;
     state = page->initialState();
-    std::size_t n = page->fromUnicode(m_pBuffer, m_nLength, used, back.data(), back.size(), state, true);
-    return n == bytes && std::memcmp(back.data(), text, bytes) == 0 ? 0 : 1;
+    std::size_t n = page->fromUnicode(m_pBuffer, m_nLength, used, back, size, state, true);
+    const bool clean = n == bytes && std::memcmp(back, text, bytes) == 0;
+    delete[] back;
+    return clean ? 0 : 1;
 }
 
 namespace {

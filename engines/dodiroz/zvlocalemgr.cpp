@@ -5,6 +5,7 @@
 
 #include "ded18a/zvcodepage.h"
 #include "ded18a/zvlocale.h"
+#include "sdkassert.h"
 
 const char* ZvCodePageInfo::getName() const
 {
@@ -31,6 +32,8 @@ ZvLocaleManager::ZvLocaleManager()
 {
     m_pInfos = new (std::nothrow) ZvCodePageInfo[m_nCount];
     m_pCache = new (std::nothrow) std::atomic<unsigned char>[m_nCount * m_nCount * 2];
+    ZDZ_ASSERT(m_pInfos != nullptr);
+    ZDZ_ASSERT(m_pCache != nullptr); // without it answers are computed each time
     if (m_pInfos == nullptr)
         m_nCount = 0;
     for (unsigned int i = 0; i < m_nCount; ++i) {
@@ -82,5 +85,6 @@ ZvLocaleManager* getLocaleManager()
 {
     // Made on first use and never destroyed: descriptions handed out stay valid.
     static ZvLocaleManager* manager = new (std::nothrow) ZvLocaleManager();
+    ZDZ_ASSERT(manager != nullptr);
     return manager;
 }
