@@ -1,6 +1,5 @@
 // zzcore.h - the decimal engine's working forms: magnitudes in native
-// integers, powers of ten, and the text reader and writer both precisions
-// share.
+// integers, powers of ten, and the text writer the conversions share.
 //
 // A decimal's integer is loaded once into a 64-bit (N = 2) or 128-bit
 // (N = 3) native integer; all arithmetic happens there and the words are
@@ -92,36 +91,13 @@ inline void storeMagnitude(ZvIntegerImpl<N>& integer, typename Traits<N>::Mag ma
     storeSigned(integer, static_cast<Signed>(negative ? static_cast<Mag>(0) - magnitude : magnitude));
 }
 
-// A number read from text: magnitude below 10^PRECISION, scale 0 to PRECISION.
-template <int N>
-struct Number {
-    typename Traits<N>::Mag magnitude; // the digits as an integer
-    bool negative;                     // never set for a zero magnitude
-    int scale;                         // fraction digits
-};
-
-enum ParseResult { PARSE_OK, PARSE_NOT_A_NUMBER, PARSE_OVERFLOW };
-
-// Reads the decimal text syntax from text (zero-terminated). On PARSE_OK,
-// *numberEnd is just after the number and *textEnd after the trailing
-// blanks; out is written only on PARSE_OK.
-template <int N>
-ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& out,
-                  const char** numberEnd, const char** textEnd);
-
 // The default form (no group separator, exactly scale fraction digits)
 // handles scales 0 to kPlainMaxScale; its longest text is a sign, 32 digits
 // and a point, so kPlainRoom bytes always hold it with its terminator.
 enum { kPlainMaxScale = 31, kPlainRoom = 48 };
 
-// Assembles the default text of magnitude / 10^scale, terminated, in text;
-// returns where it starts and sets length (without the terminator).
-template <int N>
-const char* assemblePlain(char (&text)[80], typename Traits<N>::Mag magnitude, bool negative, int scale,
-                          char decimalPoint, int& length);
-
-// Writes that text and its terminator into out, which has room for
-// kPlainRoom characters; returns the length.
+// Writes the default text of magnitude / 10^scale and its terminator into
+// out, which has room for kPlainRoom characters; returns the length.
 template <int N>
 int formatPlain(char* out, typename Traits<N>::Mag magnitude, bool negative, int scale, char decimalPoint);
 

@@ -1,10 +1,13 @@
 // zztext.cpp - decimal text: the reader behind convertFrom and the writer
 // behind ZiZodStringConvert::toString.
 //
-// Both are on the hot path of kit code that moves decimals through text, so
-// digits are read eight at a time where the run allows it and written two at
-// a time from a table, and 28-digit values are cut into 64-bit pieces with
-// word-sized divisions instead of 128-bit ones.
+// Both are on the hot path of kit code that moves decimals through text.
+// Common texts are read in one pass (four digits a step into 64 bits, eight
+// at a time into 128 bits once the text's end is known) and printed eight
+// digits a register, placed with moves of fixed size so nothing branches on
+// the scale; 28-digit values are cut into 64-bit chunks with word-sized
+// divisions instead of 128-bit ones. Separators, digit runs longer than the
+// accumulators and foreign scales take slower general paths.
 #include "zizod/zzcore.h"
 
 #include <climits>
@@ -15,6 +18,16 @@ namespace zizod {
 namespace {
 
 typedef std::uint64_t u64;
+
+// A number read from text: magnitude below 10^PRECISION, scale 0 to PRECISION.
+template <int N>
+struct Number {
+    typename Traits<N>::Mag magnitude; // the digits as an integer
+    bool negative;                     // never set for a zero magnitude
+    int scale;                         // fraction digits
+};
+
+enum ParseResult { PARSE_OK, PARSE_NOT_A_NUMBER, PARSE_OVERFLOW };
 
 const char kPairs[201] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
@@ -611,6 +624,7 @@ inline ParseResult finish(typename Traits<N>::Mag digits, bool negative, long lo
     return PARSE_OK;
 }
 
+// A digit run into the accumulator of each precision.
 inline const char* readDigits(const char* p, const char*, const char*, u64& acc, int& count, int capacity)
 {
     return readRunChars(p, acc, count, capacity);
@@ -780,8 +794,11 @@ ParseResult parseGeneral(const char* text, char group, char decimalPoint, Number
 
 } // namespace
 
+// Reads the decimal text syntax from text (zero-terminated). On PARSE_OK,
+// *numberEnd is just after the number and *textEnd after the trailing
+// blanks; out is written only on PARSE_OK.
 template <int N>
-inline ParseResult parseInline(const char* text, char group, char decimalPoint, Number<N>& out,
+inline ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& out,
                                const char** numberEnd, const char** textEnd)
 {
     ParseResult result;
@@ -790,12 +807,11 @@ inline ParseResult parseInline(const char* text, char group, char decimalPoint, 
     return parseGeneral<N>(text, group, decimalPoint, out, numberEnd, textEnd);
 }
 
+// Assembles the default text of magnitude / 10^scale, terminated, in text;
+// returns where it starts and sets length (without the terminator).
 template <int N>
-ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& out,
-                  const char** numberEnd, const char** textEnd)
-{
-    return parseInline<N>(text, group, decimalPoint, out, numberEnd, textEnd);
-}
+const char* assemblePlain(char (&text)[80], typename Traits<N>::Mag magnitude, bool negative, int scale,
+                          char decimalPoint, int& length);
 
 template <>
 [[gnu::always_inline]] inline const char* assemblePlain<2>(char (&text)[80], u64 magnitude, bool negative, int scale, char decimalPoint,
@@ -838,8 +854,6 @@ int formatPlain(char* out, typename Traits<N>::Mag magnitude, bool negative, int
 template int formatPlain<2>(char*, u64, bool, int, char);
 template int formatPlain<3>(char*, u128, bool, int, char);
 
-template ParseResult parse<2>(const char*, char, char, Number<2>&, const char**, const char**);
-template ParseResult parse<3>(const char*, char, char, Number<3>&, const char**, const char**);
 
 } // namespace zizod
 
@@ -885,7 +899,7 @@ void ZvDecimalImpl<N>::convertFrom(const char* text, const char** end, char grou
     Number<N> number;
     const char* numberEnd = text;
     const char* textEnd = text;
-    const ParseResult result = parseInline<N>(text, group, decimalPoint, number, &numberEnd, &textEnd);
+    const ParseResult result = parse<N>(text, group, decimalPoint, number, &numberEnd, &textEnd);
     if (result != PARSE_OK) {
         if (end != nullptr)
             *end = text;

@@ -95,7 +95,8 @@ public:
     // is null the whole text must be the number (trailing blanks allowed);
     // otherwise *end is set after the number and what follows is left.
     // Throws ZIZOD_NOT_A_NUMBER or ZIZOD_OVERFLOW and then leaves the
-    // decimal as it was.
+    // decimal as it was (and sets *end to text). Sets flag 8 and clears
+    // flag 1 on success; flag 4 stays as it was.
     void convertFrom(const char* text, const char** end, char group, char decimalPoint);
     // The shortest text that reads back as number, read as above. Throws
     // for NaN, infinities and values beyond the precision.
