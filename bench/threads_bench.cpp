@@ -129,10 +129,16 @@ BENCHMARK(threadedProcess<BM_StdMutexLockUnlock>)->Name("BM_StdMutexLockUnlock/t
 BENCHMARK(threadedProcess<BM_IInterlockedIncrement>)->Name("BM_IInterlockedIncrement/threaded_process");
 BENCHMARK(threadedProcess<BM_StdMutexIncrement>)->Name("BM_StdMutexIncrement/threaded_process");
 BENCHMARK(threadedProcess<BM_StdAtomicIncrement>)->Name("BM_StdAtomicIncrement/threaded_process");
-// Per-iteration wall time of all threads together: the inverse of throughput.
-BENCHMARK(BM_IThreadMutexContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
-BENCHMARK(BM_StdMutexContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
-BENCHMARK(BM_IInterlockedContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
-BENCHMARK(BM_StdAtomicContended)->Threads(2)->Threads(4)->Threads(8)->UseRealTime();
+// Per-iteration wall time of all threads together: the inverse of
+// throughput. Ours and the anchors alternate at each thread count, and run
+// long enough that the scheduler's moods average out.
+#define ZDZ_CONTENDED(threads)                                                             \
+    BENCHMARK(BM_IThreadMutexContended)->Threads(threads)->UseRealTime()->MinTime(1.0);  \
+    BENCHMARK(BM_StdMutexContended)->Threads(threads)->UseRealTime()->MinTime(1.0);      \
+    BENCHMARK(BM_IInterlockedContended)->Threads(threads)->UseRealTime()->MinTime(1.0);  \
+    BENCHMARK(BM_StdAtomicContended)->Threads(threads)->UseRealTime()->MinTime(1.0)
+ZDZ_CONTENDED(2);
+ZDZ_CONTENDED(4);
+ZDZ_CONTENDED(8);
 
 BENCHMARK_MAIN();

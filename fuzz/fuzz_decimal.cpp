@@ -1,97 +1,97 @@
-// fuzz_decimal.cpp - any bytes as a decimal text, for 18 and 28 digits.
-// Reading never crashes and never reads past the text; a failed read leaves
-// the record as it was; a value read prints within any buffer it is given
-// (cut and terminated when the buffer is small) and its whole text reads
-// back to the same value.
-//
-// Input: one mode byte (bit 0: 28 digits; bits 1-7: the capacity of a small
-// buffer), then the text.
-#include <zededoze/ruradovo.h>
+// fuzz_decimal.cpp - any bytes as decimal text at both precisions, and as a
+// raw decimal record: reading fails only with ZiZodException, what is read
+// prints and reads back to the same value and scale, and printing any
+// record stays inside its buffer and keeps it terminated.
 #include <zededoze/zvdecimal.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-#include "iutildeci.h"
+#include <string>
 
 namespace {
 
-int quietReporter(const char*, int)
+template <int N>
+void printInto(const ZvIntegerImpl<N>& integer, int scale, char group, int fractionDigits, int length)
 {
-    return 0;
-}
-
-void check(bool condition, const char* what)
-{
-    if (!condition) {
-        std::fprintf(stderr, "fuzz_decimal: %s\n", what);
-        std::abort();
-    }
-}
-
-template <int N> void run(const IUtilsDecimalImpl<N>& decimals, const char* text, unsigned int smallCapacity)
-{
-    ZvDecimalFixed<N> value;
-    value.m_nScale = 3;
-    value.m_nFlags = 8;
-    value.m_integer.m_nWords[0] = 777;
-    const ZvDecimalFixed<N> before = value;
-    if (decimals.convertFrom(&value, text) != ISUCCESS) {
-        check(std::memcmp(&value, &before, sizeof value) == 0, "a failed read changes nothing");
+    char buffer[96];
+    std::memset(buffer, 'Z', sizeof buffer);
+    int first = -1;
+    int second = -1;
+    const unsigned int need = ZiZodStringConvert<char, N>::toString(buffer, length, first, second, integer, scale,
+                                                                    group, '.', fractionDigits);
+    if (length < 1) {
+        if (buffer[0] != 'Z' || first != 1 || second != 0)
+            std::abort();
         return;
     }
-    check(value.m_nScale >= 0 && value.m_nScale <= ZvDecimalFixed<N>::PRECISION, "scale within the precision");
+    if (second < 0 || second >= length || buffer[second] != '\0' || std::strlen(buffer) != static_cast<std::size_t>(second))
+        std::abort();
+    if (static_cast<std::size_t>(length) < sizeof buffer && buffer[length] != 'Z')
+        std::abort(); // wrote past the buffer it was given
+    if ((first == 1) != (need >= static_cast<unsigned int>(length)))
+        std::abort();
+}
 
-    char whole[64];
-    IBOOLEAN cut = ITRUE;
-    const int length = decimals.toString(&value, whole, sizeof whole, &cut);
-    check(length > 0 && cut == IFALSE && std::strlen(whole) == (std::size_t)length, "the whole text fits");
-
-    // A small buffer on the heap, exactly sized, so a write past it is caught.
-    char* small = new char[smallCapacity];
-    IBOOLEAN smallCut = IFALSE;
-    const int written = decimals.toString(&value, small, (int)smallCapacity, &smallCut);
-    check(written >= 0 && (unsigned int)written < smallCapacity, "a small buffer keeps its terminator");
-    check(std::strlen(small) == (std::size_t)written, "the small text is terminated");
-    check((smallCut == ITRUE) == (written < length), "cut exactly when the text did not fit");
-    delete[] small;
-
+template <int N>
+void checkText(const char* text, char group)
+{
+    ZvDecimalFixed<N> value;
+    try {
+        value.convertFrom(text, nullptr, group, group == '.' ? ',' : '.');
+    } catch (const ZiZodException&) {
+        return;
+    }
+    if (value.m_nScale < 0 || value.m_nScale > ZvDecimalImpl<N>::PRECISION)
+        std::abort();
+    char printed[64];
+    int first = -1;
+    int second = -1;
+    ZiZodStringConvert<char, N>::toString(printed, sizeof printed, first, second, value.m_integer, value.m_nScale,
+                                          '\0', '.', -1);
+    if (first != 0)
+        std::abort();
     ZvDecimalFixed<N> back;
-    check(decimals.convertFrom(&back, whole) == ISUCCESS, "the printed text reads back");
-    check(decimals.compare(&back, &value) == 0, "and gives the same value");
+    back.convertFrom(printed, nullptr, '\0', '.'); // must not throw: it printed
+    if (ZvDecimalImpl<N>::compare(value, back) != 0 || back.m_nScale != value.m_nScale ||
+        std::memcmp(&back.m_integer, &value.m_integer, sizeof value.m_integer) != 0)
+        std::abort();
+    (void)value.toDouble();
+    try {
+        (void)value.toInt64();
+    } catch (const ZiZodException&) {
+    }
+}
 
-    double number = 0;
-    std::int64_t integer = 0;
-    int small32 = 0;
-    decimals.toDouble(&value, &number);
-    decimals.toInt64(&value, &integer);
-    decimals.toInt32(&value, &small32);
+template <int N>
+void checkRecord(const std::uint8_t* data, std::size_t size)
+{
+    if (size < sizeof(ZvDecimalFixed<N>) + 1)
+        return;
+    ZvDecimalFixed<N> record;
+    std::memcpy(&record, data, sizeof record);
+    const int length = data[sizeof record] % 64 - 4; // includes lengths below 1
+    for (int fractionDigits : {-1, 0, 3, 40})
+        for (char group : {'\0', ','})
+            printInto<N>(record.m_integer, record.m_nScale, group, fractionDigits, length);
+    if (ZvDecimalImpl<N>::compare(record, record) != 0)
+        std::abort();
+    try {
+        (void)record.toDouble();
+        (void)record.toInt32();
+    } catch (const ZiZodException&) {
+    }
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const RuradovoReporter previous = ruradovoSetReporter(&quietReporter);
-    (void)previous;
-    static const IUtilsDecimalImpl<2> decimals18;
-    static const IUtilsDecimalImpl<3> decimals28;
-    if (size == 0)
-        return 0;
-    const unsigned int smallCapacity = (data[0] >> 1) + 1u;
-    // The text up to its first zero byte, in an exact-size block.
-    std::size_t length = 0;
-    while (1 + length < size && data[1 + length] != 0)
-        ++length;
-    char* text = new char[length + 1];
-    std::memcpy(text, data + 1, length);
-    text[length] = 0;
-    if (data[0] & 1)
-        run<3>(decimals28, text, smallCapacity);
-    else
-        run<2>(decimals18, text, smallCapacity);
-    delete[] text;
+    const std::string text(reinterpret_cast<const char*>(data), size); // terminated, maybe cut at a zero
+    checkText<2>(text.c_str(), '\0');
+    checkText<3>(text.c_str(), '\0');
+    checkText<3>(text.c_str(), ',');
+    checkRecord<2>(data, size);
+    checkRecord<3>(data, size);
     return 0;
 }

@@ -1,11 +1,13 @@
-// module.h - which module (shared object) holds a given address, and its file.
+// module.h - which loaded module (shared object or program) holds a given
+// address, and the module's file.
+//
+// A module handle is the same kind of handle LoadLibraryA gives, so the two
+// may be mixed: GetProcAddress works on either.
 #ifndef ZEDEDOZE_PLATFORM_MODULE_H
 #define ZEDEDOZE_PLATFORM_MODULE_H
 
+#include "dynload.h"
 #include "win32types.h"
-
-struct HINSTANCE__;
-typedef HINSTANCE__* HMODULE;
 
 enum : DWORD {
     GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT = 0x2,
@@ -13,7 +15,8 @@ enum : DWORD {
 };
 
 // With GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS, name is an address inside the
-// module wanted. Only that form (with UNCHANGED_REFCOUNT) is offered here.
+// module wanted. Only that form, with UNCHANGED_REFCOUNT (the handle needs no
+// FreeLibrary), is offered here.
 BOOL GetModuleHandleExA(DWORD flags, LPCSTR name, HMODULE* module);
 
 // Writes the module's absolute file name, terminated, and returns its

@@ -59,15 +59,19 @@ ISTATUS IMsgCatalogImpl::getMsg(int number, IUString& text) const
 
 ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
 {
-    ZvUString found;
+    // The engine's texts are immutable while the catalog is open, so the
+    // look-up hands out the catalog's own text instead of filling an engine
+    // string, and the one copy, into text, is made after the lock.
+    const IUChar* found = nullptr;
+    unsigned int length = 0;
     int status;
     {
         // Only the engine's look-up runs under the lock: the copy and any
         // report to the host come after it. Should the lock fail (its mutex
-        // could not be made at load) the look-up still runs; the engine's
-        // catalogs are immutable, so that is safe, only not serialised.
+        // could not be made at load) the look-up still runs; it only reads,
+        // so that is safe, only not serialised.
         ICSGuard guard(s_msgCatalogLock);
-        status = m_pCatalog->getMessage(number, found);
+        status = m_pCatalog->findMessage(number, found, length);
     }
     if (status == ZvMsgCatalog::NO_MEMORY)
         return IFAILURE; // asserted where the copy failed; the message is there
@@ -76,9 +80,8 @@ ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
         return IFAILURE;
     }
     // A copy that could not be made leaves text as it was: not a success.
-    text.set(found.getBuffer(), found.getLength());
-    if (text.getLength() != found.getLength() ||
-        std::memcmp(text.getBuffer(), found.getBuffer(), found.getLength() * sizeof(IUChar)) != 0)
+    text.set(found, length);
+    if (text.getLength() != length || std::memcmp(text.getBuffer(), found, length * sizeof(IUChar)) != 0)
         return IFAILURE;
     return ISUCCESS;
 }

@@ -34,6 +34,11 @@ inline const ZvLocale* engineLocale(const ILocale* locale)
 }
 
 inline const IUChar* orEmpty(const IUChar* text) { return text ? text : kEmptyText; }
+
+// The engine string's text and length (empty without one), for use inside
+// this unit without going through the exported accessors.
+inline const IUChar* textOf(const ZvUString* s) { return s ? s->getBuffer() : kEmptyText; }
+inline unsigned int lengthOf(const ZvUString* s) { return s ? s->getLength() : 0; }
 inline const char* orEmpty(const char* text) { return text ? text : kEmptyBytes; }
 
 } // namespace
@@ -122,28 +127,28 @@ void IUString::set(const char* text, const ILocale* locale)
 
 IUString::operator const IUChar*() const
 {
-    return getBuffer();
+    return textOf(m_pString);
 }
 
 const IUChar* IUString::getBuffer() const
 {
-    return m_pString ? m_pString->getBuffer() : kEmptyText;
+    return textOf(m_pString);
 }
 
 unsigned int IUString::getLength() const
 {
-    return m_pString ? m_pString->getLength() : 0;
+    return lengthOf(m_pString);
 }
 
 IBOOLEAN IUString::isEmpty() const
 {
-    return getLength() == 0 ? ITRUE : IFALSE;
+    return lengthOf(m_pString) == 0 ? ITRUE : IFALSE;
 }
 
 int IUString::compare(const IUChar* other) const
 {
     ZDZ_ASSERT(other != nullptr);
-    return zvUStrcmp(getBuffer(), orEmpty(other));
+    return zvUStrcmp(textOf(m_pString), orEmpty(other));
 }
 
 unsigned int IUString::find(IUChar ch, unsigned int start) const
@@ -271,7 +276,7 @@ IUString& IUString::vsprint(const IUChar* format, va_list arguments)
 // allocation (the engine string itself) for texts that fit its inline store.
 IUString IUString::left(unsigned int n) const
 {
-    return IUString(getBuffer(), n);
+    return IUString(textOf(m_pString), n);
 }
 
 IUString IUString::mid(unsigned int pos, unsigned int n) const
@@ -280,14 +285,14 @@ IUString IUString::mid(unsigned int pos, unsigned int n) const
         (void)m_pString->mid(pos, n); // reports the start beyond the length, gives nothing
         return IUString();
     }
-    return IUString(getBuffer() + pos, n);
+    return IUString(textOf(m_pString) + pos, n);
 }
 
 IUString IUString::right(unsigned int n) const
 {
-    const unsigned int length = getLength();
+    const unsigned int length = lengthOf(m_pString);
     const unsigned int k = n < length ? n : length;
-    return IUString(getBuffer() + (length - k), k);
+    return IUString(textOf(m_pString) + (length - k), k);
 }
 
 // ---- wide-text functions: one engine call each ---------------------------
@@ -333,3 +338,64 @@ IBOOLEAN IUIsAlnum(IUChar c) { return static_cast<IBOOLEAN>(zvUIsAlnum(c)); }
 IBOOLEAN IUIsSpace(IUChar c) { return static_cast<IBOOLEAN>(zvUIsSpace(c)); }
 const IUChar* IUStrchr(const IUChar* s, IUChar c) { return zvUStrchr(s, c); }
 IUChar* IUStrchr(IUChar* s, IUChar c) { return zvUStrchr(s, c); }
+
+// ---- IMBCSString: a multibyte copy in a locale's code page ---------------
+
+#include <cstdint>
+
+#include "ded18a/zvconv.h"
+#include "ded18a/zvlocale.h"
+
+namespace {
+
+// The worst case of len units: len x (M + S) + S + 1 bytes, or 0 when that
+// does not fit a size (the copy is then refused, never made short).
+std::size_t mbcsBufferSize(unsigned int len, unsigned int maxBytes, unsigned int shift)
+{
+    const std::uint64_t perUnit = static_cast<std::uint64_t>(maxBytes) + shift;
+    const std::uint64_t limit = static_cast<std::uint64_t>(SIZE_MAX) < UINT64_MAX / 2
+                                    ? static_cast<std::uint64_t>(SIZE_MAX) : UINT64_MAX / 2;
+    if (perUnit != 0 && len > (limit - shift - 1) / perUnit)
+        return 0;
+    return static_cast<std::size_t>(len * perUnit + shift + 1);
+}
+
+} // namespace
+
+IMBCSString::IMBCSString(const IUString* text, const ILocale* locale) : m_pBuffer(nullptr)
+{
+    if (text != nullptr)
+        fill(text->getBuffer(), text->getLength(), locale);
+}
+
+IMBCSString::IMBCSString(const IUChar* text, const ILocale* locale) : m_pBuffer(nullptr)
+{
+    if (text != nullptr)
+        fill(text, zvUStrlen(text), locale);
+}
+
+IMBCSString::~IMBCSString()
+{
+    ::operator delete(m_pBuffer);
+}
+
+void IMBCSString::fill(const IUChar* text, unsigned int length, const ILocale* locale)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (text == nullptr)
+        return;
+    const ZvLocale* engine = engineLocale(locale);
+    if (engine == nullptr)
+        engine = ZvLocale::getGlobalLocale();
+    // Without any locale the engine converts to UTF-8: size for that.
+    const unsigned int maxBytes = engine != nullptr ? engine->getMaxMBCSBytesPerChar() : 3;
+    const unsigned int shift = engine != nullptr ? engine->getSizeOfShiftCode() : 0;
+    const std::size_t size = mbcsBufferSize(length, maxBytes, shift);
+    if (size != 0)
+        m_pBuffer = static_cast<char*>(::operator new(size, std::nothrow));
+    ZDZ_ASSERT(m_pBuffer != nullptr);
+    if (m_pBuffer == nullptr)
+        return;
+    // Converts up to the text's terminator (an inner zero ends the copy).
+    zvU2M(text, m_pBuffer, engine);
+}

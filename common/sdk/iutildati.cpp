@@ -35,11 +35,7 @@ constexpr int kDaysBeforeMonth[2][12] = {
 };
 
 // Bitwise rather than short-circuit, so that random years cost no mispredicted branch.
-// Bitwise rather than short-circuit: random years cost no mispredicted branch.
-constexpr int leapFlag(int year)
-{
-    return static_cast<int>((year % 4 == 0) & ((year % 100 != 0) | (year % 400 == 0)));
-}
+constexpr int leapFlag(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
 // Days after 0001-01-01, by walking the cycles largest first. The month must be 1-12.
 constexpr int dayNumber(int year, int month, int day)
@@ -62,8 +58,10 @@ constexpr int dayNumber(int year, int month, int day)
         n += kDays4Years;
         r += 4;
     }
-    // At most three common years remain: the walk's last steps at once.
-    n += (year - r) * kDaysYear;
+    for (int i = 0; i < 3 && r < year; ++i) {
+        n += kDaysYear;
+        ++r;
+    }
     return n + kDaysBeforeMonth[leapFlag(year)][month - 1] + day - 1;
 }
 
@@ -381,8 +379,8 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
     if (byCLibrary)
         return getSecondsByCLibrary(*date, isLocal, *seconds);
 
-    std::int64_t count = dayNumber(year, date->m_nMonth, date->m_nDay) * kSecondsPerDay +
-                         date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond - kEpochOffset;
+    const int ofDay = date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond;
+    std::int64_t count = dayNumber(year, date->m_nMonth, date->m_nDay) * kSecondsPerDay + ofDay - kEpochOffset;
     if (isLocal == ITRUE) {
         if (year >= m_nLimitYear)
             count += m_nLimitCorrection;

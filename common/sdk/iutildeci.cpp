@@ -3,6 +3,8 @@
 
 #include <new>
 
+#include "sdkassert.h"
+
 template <int N>
 IUtilsDecimal<N>::~IUtilsDecimal()
 {
@@ -21,7 +23,9 @@ IUtilsDecimalImpl<N>::~IUtilsDecimalImpl()
 template <int N>
 ZvDecimalFixed<N>* IUtilsDecimalImpl<N>::createDecimal() const
 {
-    return new (std::nothrow) ZvDecimalFixed<N>();
+    ZvDecimalFixed<N>* value = new (std::nothrow) ZvDecimalFixed<N>();
+    ZDZ_ASSERT(value != nullptr);
+    return value;
 }
 
 template <int N>

@@ -188,7 +188,7 @@ ISTATUS IUtilsCommonImpl::initThreadStructs() const
     if (!name)
         return IFAILURE; // no memory for the name: nothing can be made
     const int status = ZvLocale::setGlobalLocale(name);
-    delete[] name;
+    ::operator delete(name);
     return status == 0 ? ISUCCESS : IFAILURE;
 }
 

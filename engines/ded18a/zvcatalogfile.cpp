@@ -149,6 +149,8 @@ public:
     int m_nErrorLine = 0;
     std::string m_sError;
 
+    std::size_t unitsUsed() const { return static_cast<std::size_t>(m_pOut - m_table.m_pPool.get()); }
+
 private:
     // Moves to the next physical line; false at the end of the source.
     bool nextLine()
@@ -408,6 +410,7 @@ try {
         ZvCatalogError duplicate;
         if (!buildIndex(duplicate))
             return reject(duplicate.m_nLine, duplicate.m_sText);
+        shrinkPool(parser.unitsUsed(), bytes + bytes / 2 + 2 + 16);
     } catch (const std::bad_alloc&) {
         return reject(0, "out of memory");
     }
@@ -471,6 +474,21 @@ try {
     if (missing)
         *missing = false;
     return false;
+}
+
+void ZvCatalogTable::shrinkPool(std::size_t used, std::size_t allocated)
+{
+    // Large pools are mapped pages of which only the used ones are ever
+    // touched; small ones sit on the heap, where the slack is real memory.
+    const std::size_t kShrinkBelow = 128 * 1024 / sizeof(char16_t);
+    if (allocated >= kShrinkBelow || used + 64 >= allocated)
+        return;
+    std::unique_ptr<char16_t[]> exact(new (std::nothrow) char16_t[used + 1]);
+    if (!exact)
+        return;
+    std::memcpy(exact.get(), m_pPool.get(), used * sizeof(char16_t));
+    exact[used] = 0;
+    m_pPool = std::move(exact);
 }
 
 bool ZvCatalogTable::buildIndex(ZvCatalogError& error)

@@ -81,6 +81,8 @@ private:
     };
 
     void clear();
+    // Gives back the pool's unused tail where it is worth it.
+    void shrinkPool(std::size_t used, std::size_t allocated);
     // Indexes the entries, directly when their numbers lie close together,
     // else by hash; false (error set) on a duplicate number.
     bool buildIndex(ZvCatalogError& error);

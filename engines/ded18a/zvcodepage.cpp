@@ -6,15 +6,10 @@
 #include <mutex>
 #include <new>
 
+#include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvcodepage_tables.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
-#include <immintrin.h>
-#define ZV_HAVE_AVX2_PATH 1
-#endif
+using namespace zvcp;
 
 namespace {
 
@@ -87,346 +82,9 @@ int indexOf(unsigned int id)
     return -1;
 }
 
-const IUChar kReplacement = 0xFFFD;
-
-inline bool isHigh(IUChar c) { return (c & 0xFC00) == 0xD800; }
-inline bool isLow(IUChar c) { return (c & 0xFC00) == 0xDC00; }
-
 inline std::uint32_t fromEntry(const ZvCodePageTables& t, IUChar c)
 {
     return t.fromBlocks[t.fromStage1[c >> 8] * 256u + (c & 0xFF)];
-}
-
-#if defined(ZV_HAVE_AVX2_PATH)
-bool cpuHasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2") != 0;
-    return has;
-}
-
-// Pure ASCII blocks of 32 units to 32 bytes; returns the units done (a
-// multiple of 32), stopping at the first block with a unit above 0x7F.
-__attribute__((target("avx2"))) std::size_t avx2Narrow(const IUChar* src, std::size_t n, char* dst,
-                                                        std::size_t cap)
-{
-    std::size_t limit = n < cap ? n : cap;
-    std::size_t i = 0;
-    const __m256i high = _mm256_set1_epi16(static_cast<short>(0xFF80));
-    while (limit - i >= 32) {
-        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
-        if (!_mm256_testz_si256(_mm256_or_si256(a, b), high))
-            break;
-        __m256i packed = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), packed);
-        i += 32;
-    }
-    return i;
-}
-
-// Pure ASCII blocks of 32 bytes to 32 units; returns the bytes done.
-__attribute__((target("avx2"))) std::size_t avx2Widen(const unsigned char* src, std::size_t n,
-                                                       IUChar* dst, std::size_t cap)
-{
-    std::size_t limit = n < cap ? n : cap;
-    std::size_t i = 0;
-    while (limit - i >= 32) {
-        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (_mm256_movemask_epi8(v) != 0)
-            break;
-        __m256i lo = _mm256_cvtepu8_epi16(_mm256_castsi256_si128(v));
-        __m256i hi = _mm256_cvtepu8_epi16(_mm256_extracti128_si256(v, 1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), lo);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i + 16), hi);
-        i += 32;
-    }
-    return i;
-}
-#endif
-
-#if defined(__SSE2__)
-// Lanes of 16 units at or above 0x80, one bit per byte pair (movemask form).
-inline unsigned int nonAsciiUnits(__m128i a, __m128i b)
-{
-    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
-    const __m128i zero = _mm_setzero_si128();
-    __m128i ma = _mm_cmpeq_epi16(_mm_and_si128(a, high), zero);
-    __m128i mb = _mm_cmpeq_epi16(_mm_and_si128(b, high), zero);
-    // Packing the 16-bit masks gives one byte per unit; invert: set = non-ASCII.
-    return static_cast<unsigned int>(~_mm_movemask_epi8(_mm_packs_epi16(ma, mb))) & 0xFFFF;
-}
-#endif
-
-// Copies the ASCII units at the start of src (at most n, at most cap) as
-// bytes; returns how many. 16 at a time while whole blocks are ASCII.
-inline std::size_t asciiNarrow(const IUChar* src, std::size_t n, char* dst, std::size_t cap)
-{
-    std::size_t limit = n < cap ? n : cap;
-    std::size_t i = 0;
-#if defined(ZV_HAVE_AVX2_PATH)
-    if (limit >= 32 && cpuHasAvx2())
-        i = avx2Narrow(src, limit, dst, limit);
-#endif
-#if defined(__SSE2__)
-    while (limit - i >= 16) {
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-        unsigned int mask = nonAsciiUnits(a, b);
-        if (mask != 0) {
-            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
-            for (unsigned int j = 0; j < k; ++j)
-                dst[i + j] = static_cast<char>(src[i + j]);
-            return i + k;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_packus_epi16(a, b));
-        i += 16;
-    }
-#endif
-    while (i < limit && src[i] < 0x80) {
-        dst[i] = static_cast<char>(src[i]);
-        ++i;
-    }
-    return i;
-}
-
-// Copies the ASCII bytes at the start of src (at most n, at most cap) as
-// units; returns how many.
-inline std::size_t asciiWiden(const unsigned char* src, std::size_t n, IUChar* dst, std::size_t cap)
-{
-    std::size_t limit = n < cap ? n : cap;
-    std::size_t i = 0;
-#if defined(ZV_HAVE_AVX2_PATH)
-    if (limit >= 32 && cpuHasAvx2())
-        i = avx2Widen(src, limit, dst, limit);
-#endif
-#if defined(__SSE2__)
-    const __m128i zero = _mm_setzero_si128();
-    while (limit - i >= 16) {
-        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(v));
-        if (mask != 0) {
-            unsigned int k = static_cast<unsigned int>(__builtin_ctz(mask));
-            for (unsigned int j = 0; j < k; ++j)
-                dst[i + j] = src[i + j];
-            return i + k;
-        }
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i), _mm_unpacklo_epi8(v, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + i + 8), _mm_unpackhi_epi8(v, zero));
-        i += 16;
-    }
-#endif
-    while (i < limit && src[i] < 0x80) {
-        dst[i] = src[i];
-        ++i;
-    }
-    return i;
-}
-
-// ---- UTF-8 ----
-
-std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed, char* dst,
-                              std::size_t cap, bool flush)
-{
-    unsigned char* d = reinterpret_cast<unsigned char*>(dst);
-    std::size_t i = 0, o = 0;
-    while (i < n) {
-        std::uint32_t c = src[i];
-        if (c < 0x80) {
-            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
-            if (k == 0)
-                break;
-            i += k;
-            o += k;
-            continue;
-        }
-        // BMP characters while there is room for three bytes a unit: no
-        // capacity test; a long ASCII run goes back to the vector path.
-        std::size_t batch = (cap - o) / 3 < n - i ? (cap - o) / 3 : n - i;
-        const std::size_t batchEnd = i + batch;
-        unsigned int ascii = 0;
-        while (i < batchEnd) {
-            std::uint32_t u = src[i];
-            if (u < 0x80) {
-                if (++ascii > 8)
-                    break;
-                d[o++] = static_cast<unsigned char>(u);
-            } else if (u < 0x800) {
-                ascii = 0;
-                d[o] = static_cast<unsigned char>(0xC0 | (u >> 6));
-                d[o + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                o += 2;
-            } else if ((u & 0xF800) != 0xD800) {
-                ascii = 0;
-                d[o] = static_cast<unsigned char>(0xE0 | (u >> 12));
-                d[o + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-                d[o + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                o += 3;
-            } else {
-                break;
-            }
-            ++i;
-        }
-        if (i == n)
-            break;
-        c = src[i];
-        if (c < 0x80)
-            continue;
-        if (c < 0x800) {
-            if (cap - o < 2)
-                break;
-            d[o] = static_cast<unsigned char>(0xC0 | (c >> 6));
-            d[o + 1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            o += 2;
-            ++i;
-            continue;
-        }
-        if ((c & 0xF800) == 0xD800) {
-            if (isHigh(static_cast<IUChar>(c)) && i + 1 < n && isLow(src[i + 1])) {
-                if (cap - o < 4)
-                    break;
-                std::uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (src[i + 1] - 0xDC00u);
-                d[o] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-                d[o + 1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-                d[o + 2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                d[o + 3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-                o += 4;
-                i += 2;
-                continue;
-            }
-            if (isHigh(static_cast<IUChar>(c)) && i + 1 == n && !flush)
-                break; // the pair may complete in the next call
-            c = kReplacement; // a lone surrogate
-        }
-        if (cap - o < 3)
-            break;
-        d[o] = static_cast<unsigned char>(0xE0 | (c >> 12));
-        d[o + 1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        d[o + 2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        o += 3;
-        ++i;
-    }
-    consumed = i;
-    return o;
-}
-
-std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& consumed, IUChar* dst,
-                            std::size_t cap, bool flush)
-{
-    std::size_t i = 0, o = 0;
-    while (i < n) {
-        unsigned char b = s[i];
-        if (b < 0x80) {
-            std::size_t k = asciiWiden(s + i, n - i, dst + o, cap - o);
-            if (k != 0) {
-                i += k;
-                o += k;
-                continue;
-            }
-            if (o == cap)
-                break;
-            dst[o++] = b;
-            ++i;
-            continue;
-        }
-        // Whole BMP characters of up to three bytes while the source has
-        // three more bytes and the destination room; a long ASCII run goes
-        // back to the vector path.
-        {
-            unsigned int ascii = 0;
-            while (n - i >= 3 && o < cap) {
-                unsigned char b0 = s[i];
-                if (b0 < 0x80) {
-                    if (++ascii > 8)
-                        break;
-                    dst[o++] = b0;
-                    ++i;
-                    continue;
-                }
-                unsigned char t1 = s[i + 1];
-                if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && (t1 & 0xC0) == 0x80) {
-                    dst[o++] = static_cast<IUChar>((b0 & 0x1Fu) << 6 | (t1 & 0x3Fu));
-                    i += 2;
-                    ascii = 0;
-                    continue;
-                }
-                unsigned char t2 = s[i + 2];
-                if ((b0 & 0xF0) != 0xE0 || (t1 & 0xC0) != 0x80 || (t2 & 0xC0) != 0x80)
-                    break;
-                std::uint32_t c = (b0 & 0x0Fu) << 12 | (t1 & 0x3Fu) << 6 | (t2 & 0x3Fu);
-                if (c < 0x800 || (c & 0xF800) == 0xD800)
-                    break;
-                dst[o++] = static_cast<IUChar>(c);
-                i += 3;
-                ascii = 0;
-            }
-            if (i == n)
-                break;
-            b = s[i];
-            if (b < 0x80)
-                continue;
-        }
-        // The well-formed byte sequences of Unicode: the lead byte fixes the
-        // length and the range of the second byte.
-        unsigned int len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        std::uint32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-            if (b == 0xF0)
-                lo = 0x90;
-            else if (b == 0xF4)
-                hi = 0x8F;
-        } else {
-            if (o == cap)
-                break;
-            dst[o++] = kReplacement;
-            ++i;
-            continue;
-        }
-        // Take the longest valid prefix; an invalid one is one U+FFFD.
-        unsigned int k = 1;
-        bool cut = false;
-        for (; k < len; ++k) {
-            if (i + k == n) {
-                cut = true;
-                break;
-            }
-            unsigned char t = s[i + k];
-            if (t < lo || t > hi)
-                break;
-            cp = (cp << 6) | (t & 0x3F);
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        if (cut && !flush)
-            break; // the character may complete in the next call
-        if (k < len)
-            cp = kReplacement;
-        if (cp >= 0x10000) {
-            if (cap - o < 2)
-                break;
-            dst[o++] = static_cast<IUChar>(0xD7C0 + (cp >> 10));
-            dst[o++] = static_cast<IUChar>(0xDC00 | (cp & 0x3FF));
-        } else {
-            if (o == cap)
-                break;
-            dst[o++] = static_cast<IUChar>(cp);
-        }
-        i += k;
-    }
-    consumed = i;
-    return o;
 }
 
 } // namespace
@@ -790,7 +448,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
     while (i < n) {
         IUChar c = src[i];
         if (c < 0x80 && t.asciiIdentity) {
-            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o);
+            std::size_t k = asciiNarrow(src + i, n - i, dst + o, cap - o, 32);
             if (k == 0)
                 break;
             i += k;
@@ -805,11 +463,28 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
         std::size_t batch = (cap - o) / 2 < n - i ? (cap - o) / 2 : n - i;
         const std::size_t batchEnd = i + batch;
         unsigned int singles = 0; // a long run of single bytes goes back to the vector path
+        if (!t.dbcsFrom.empty()) {
+            const std::uint16_t* pairs = t.dbcsFrom.data();
+            while (i < batchEnd) {
+                std::uint32_t v = pairs[src[i]];
+                if (v > 0xFF) {
+                    d[o] = static_cast<unsigned char>(v >> 8);
+                    d[o + 1] = static_cast<unsigned char>(v);
+                    o += 2;
+                    singles = 0;
+                } else if (v != 0 && ++singles <= 2) {
+                    d[o++] = static_cast<unsigned char>(v);
+                } else {
+                    break;
+                }
+                ++i;
+            }
+        }
         while (i < batchEnd) {
             std::uint32_t f = table[src[i]];
             std::uint32_t flen = f >> 24;
             singles = flen == 1 ? singles + 1 : 0;
-            if (flen - 1 > 1 || singles > 8)
+            if (flen - 1 > 1 || singles > 2)
                 break;
             d[o] = static_cast<unsigned char>(f);
             d[o + 1] = static_cast<unsigned char>(f >> 8);
@@ -869,13 +544,37 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
     std::size_t i = 0, o = 0;
     while (i < n) {
         if (src[i] < 0x80 && t.asciiIdentity) {
-            std::size_t k = asciiWiden(src + i, n - i, dst + o, cap - o);
+            std::size_t k = asciiWiden(src + i, n - i, dst + o, cap - o, 16 * static_cast<std::size_t>(m_nMaxBytes));
             if (k == 0)
                 break;
             i += k;
             o += k;
-            continue;
         }
+        // Characters of one or two bytes of the BMP, the common case, while
+        // two bytes are left; a long single-byte run goes back to the vector path.
+        unsigned int singles = 0;
+        while (n - i >= 2 && o < cap) {
+            std::uint32_t first = nodes[src[i]];
+            if (first < 0x10000) {
+                if (++singles > 2 && src[i] < 0x80)
+                    break;
+                dst[o++] = static_cast<IUChar>(first);
+                ++i;
+                continue;
+            }
+            if (!(first & ZV_TO_CHILD))
+                break;
+            std::uint32_t second = nodes[(first & ~ZV_TO_TAGS) * 256u + src[i + 1]];
+            if (second >= 0x10000)
+                break;
+            singles = 0;
+            dst[o++] = static_cast<IUChar>(second);
+            i += 2;
+        }
+        if (i == n || o == cap)
+            break;
+        if (src[i] < 0x80 && t.asciiIdentity)
+            continue;
         std::uint32_t e = nodes[src[i]];
         std::size_t len = 1;
         std::uint32_t cp = e;

@@ -131,7 +131,7 @@ bool buildNode(IcuConverter& cnv, ZvCodePageTables& t, std::size_t node, unsigne
             break;
         case IcuConverter::INVALID:
             // A trail byte that cannot continue the sequence starts anew.
-            entry = (depth > 0 && bad <= depth) ? ZV_TO_ILLEGAL : 0xFFFD;
+            entry = (depth > 0 && bad <= depth) ? static_cast<std::uint32_t>(ZV_TO_ILLEGAL) : 0xFFFDu;
             break;
         }
         t.toNodes[node * 256 + static_cast<std::size_t>(b)] = entry;
@@ -257,6 +257,19 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
                 continue;
             unsigned int n = e <= 0xFF ? 1 : e <= 0xFFFF ? 2 : e <= 0xFFFFFF ? 3 : 4;
             t.mbcsFrom[c] = n == 4 ? e : (n << 24 | e);
+        }
+        bool doubleByte = true;
+        for (std::uint32_t c = 0; c < 0x10000 && doubleByte; ++c)
+            doubleByte = (t.mbcsFrom[c] >> 24) <= 2;
+        if (doubleByte) {
+            t.dbcsFrom.assign(0x10000, 0);
+            for (std::uint32_t c = 1; c < 0x10000; ++c) {
+                std::uint32_t e = t.mbcsFrom[c];
+                if ((e >> 24) == 1)
+                    t.dbcsFrom[c] = static_cast<std::uint16_t>(e & 0xFF);
+                else if ((e >> 24) == 2)
+                    t.dbcsFrom[c] = static_cast<std::uint16_t>((e & 0xFF) << 8 | ((e >> 8) & 0xFF));
+            }
         }
     }
 }

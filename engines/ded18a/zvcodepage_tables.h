@@ -2,6 +2,7 @@
 #ifndef ZEDEDOZE_ZVCODEPAGE_TABLES_H
 #define ZEDEDOZE_ZVCODEPAGE_TABLES_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -30,6 +31,9 @@ struct ZvCodePageTables {
     // is stored as its four bytes; 0: unmappable).
     std::vector<std::uint8_t> sbcsFrom;
     std::vector<std::uint32_t> mbcsFrom;
+    // A double-byte page's characters once more, in half the room: lead
+    // byte << 8 | trail, or the single byte; 0: look up mbcsFrom.
+    std::vector<std::uint16_t> dbcsFrom;
     // Bytes to Unicode: a single-byte page's 256 units (U+FFFD: invalid) ...
     std::uint16_t sbcsTo[256];
     // ... or a multibyte page's trie of 256-entry nodes, node 0 the first byte.
@@ -52,6 +56,12 @@ struct ZvCodePageTables {
 // Builds the tables of the page from the platform converter named charset;
 // null when the converter cannot be opened.
 ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset);
+
+// The UTF-8 coder (zvcodepage_utf8.cpp), under ZvCodePage's rules.
+std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed, char* dst,
+                              std::size_t cap, bool flush);
+std::size_t zvUtf8ToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed, IUChar* dst,
+                            std::size_t cap, bool flush);
 
 // True when name is one of the platform's names (aliases) of charset. Only
 // the alias table is consulted: no converter or data file is opened.

@@ -156,6 +156,22 @@ int ZvMsgCatalog::getMessage(int number, ZvUString& out) const
     return status;
 }
 
+int ZvMsgCatalog::findMessage(int number, const IUChar*& text, unsigned int& length) const
+{
+    const LookupHook hook = s_lookupHook.load(std::memory_order_acquire);
+    if (hook)
+        hook(1);
+    std::uint32_t found = 0;
+    const char16_t* units = m_table.find(number, &found);
+    if (units) {
+        text = units;
+        length = found;
+    }
+    if (hook)
+        hook(0);
+    return units ? OK : NOT_FOUND;
+}
+
 void ZvMsgCatalog::setLookupHook(LookupHook hook)
 {
     s_lookupHook.store(hook, std::memory_order_release);

@@ -45,6 +45,12 @@ public:
     // take the text. Any number of threads may look up at once.
     int getMessage(int number, ZvUString& out) const;
 
+    // The same look-up without a copy: 0 with text and length set to the
+    // catalog's own zero-terminated text, valid while the catalog lives;
+    // NOT_FOUND and both untouched otherwise. Observed by the look-up hook
+    // like getMessage.
+    int findMessage(int number, const IUChar*& text, unsigned int& length) const;
+
     const ZvCatalogTable& table() const { return m_table; }
 
     // The candidate files of open, in the order tried (for tools and tests).

@@ -31,7 +31,7 @@
 #endif
 
 #if defined(__GNUC__) || defined(__clang__)
-#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address))
+#define ZVU_NO_SANITIZE_OVERREAD __attribute__((no_sanitize_address, no_sanitize_thread))
 #else
 #define ZVU_NO_SANITIZE_OVERREAD
 #endif
@@ -380,18 +380,19 @@ std::size_t scanTextAvx2(const IUChar* p, std::size_t n, const IUChar* needle, s
     const __m256i first = _mm256_set1_epi16(static_cast<short>(needle[0]));
     const __m256i lastU = _mm256_set1_epi16(static_cast<short>(needle[m - 1]));
     std::size_t i = 0;
-    // 32 starts per step while no candidate shows up.
-    for (; i + 32 <= last + 1; i += 32) {
-        __m256i c0 = _mm256_and_si256(
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), first),
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1)), lastU));
-        __m256i c1 = _mm256_and_si256(
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)), first),
-            _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 + m - 1)), lastU));
-        if (!_mm256_testz_si256(_mm256_or_si256(c0, c1), _mm256_or_si256(c0, c1)))
-            break; // the 16-start loop below looks at the candidates
-    }
-    for (; i + 16 <= last + 1; i += 16) {
+    while (i + 16 <= last + 1) {
+        // Skip 32 starts per step while the needle's last unit does not occur.
+        while (i + 32 <= last + 1) {
+            __m256i l0 = _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1)), lastU);
+            __m256i l1 =
+                _mm256_cmpeq_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16 + m - 1)), lastU);
+            if (!_mm256_testz_si256(_mm256_or_si256(l0, l1), _mm256_or_si256(l0, l1)))
+                break;
+            i += 32;
+        }
+        if (i + 16 > last + 1)
+            break;
+        // 16 starts whose first and last units both match are candidates.
         __m256i f = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
         __m256i l = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + m - 1));
         unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
@@ -402,6 +403,7 @@ std::size_t scanTextAvx2(const IUChar* p, std::size_t n, const IUChar* needle, s
                 return i + lane;
             mask &= ~(3u << (2 * lane));
         }
+        i += 16;
     }
     for (; i <= last; ++i)
         if (p[i] == needle[0] && p[i + m - 1] == needle[m - 1] &&
@@ -504,10 +506,64 @@ int zvUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n)
     return compareFolded(a, b, n);
 }
 
+#if ZVU_AVX2
+namespace {
+
+// Aligned 32-byte blocks, which never cross a page; lanes before s are
+// masked off.
+ZVU_TARGET_AVX2 ZVU_NO_SANITIZE_OVERREAD
+std::size_t strnlenAvx2(const IUChar* s, std::size_t limit)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    std::uintptr_t misalign = reinterpret_cast<std::uintptr_t>(s) & 31;
+    const IUChar* block = s - misalign / 2;
+    unsigned mask = static_cast<unsigned>(_mm256_movemask_epi8(
+        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+    mask &= 0xFFFFFFFFu << misalign;
+    std::size_t scanned = 16 - misalign / 2; // units of s covered so far
+    if (mask == 0) {
+        block += 16;
+        for (;;) {
+            if (scanned >= limit)
+                return limit;
+            // Two blocks per step from a 64-byte boundary (the pair is then
+            // in one page), while the limit is beyond them.
+            if ((reinterpret_cast<std::uintptr_t>(block) & 63) == 0) {
+                while (scanned + 32 <= limit) {
+                    __m256i z0 = _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero);
+                    __m256i z1 =
+                        _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block + 16)), zero);
+                    if (!_mm256_testz_si256(_mm256_or_si256(z0, z1), _mm256_or_si256(z0, z1)))
+                        break;
+                    block += 32;
+                    scanned += 32;
+                }
+                if (scanned >= limit)
+                    return limit;
+            }
+            mask = static_cast<unsigned>(_mm256_movemask_epi8(
+                _mm256_cmpeq_epi16(_mm256_load_si256(reinterpret_cast<const __m256i*>(block)), zero)));
+            if (mask != 0)
+                break;
+            block += 16;
+            scanned += 16;
+        }
+    }
+    std::size_t found = static_cast<std::size_t>(block + firstLane(mask) - s);
+    return found < limit ? found : limit;
+}
+
+} // namespace
+#endif
+
 ZVU_NO_SANITIZE_OVERREAD
 std::size_t zvUStrnlen(const IUChar* s, std::size_t limit)
 {
     const IUChar* p = s;
+#if ZVU_AVX2
+    if (limit >= 32 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0 && hasAvx2())
+        return strnlenAvx2(s, limit);
+#endif
 #if ZVU_SIMD
     if (limit >= 8 && (reinterpret_cast<std::uintptr_t>(p) & 1) == 0) {
         // Aligned blocks never cross a page; lanes before s are masked off.

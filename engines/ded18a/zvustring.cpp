@@ -76,10 +76,16 @@ inline void fillUnits(IUChar* dest, IUChar ch, std::size_t n)
 }
 
 // The capacity to allocate for a text that needs `needed` units: at least
-// double the current one, so that growth by appends is amortised.
+// double the current one, so that growth by appends is amortised, and at
+// least kFirstHeapCapacity, so that a string leaving the inline store does
+// not grow again at once.
+const unsigned int kFirstHeapCapacity = 32;
+
 inline unsigned int grownCapacity(unsigned int current, unsigned int needed)
 {
     unsigned int doubled = current <= kMaxLength / 2 ? current * 2 : kMaxLength;
+    if (doubled < kFirstHeapCapacity)
+        doubled = kFirstHeapCapacity;
     return needed > doubled ? needed : doubled;
 }
 
@@ -92,6 +98,8 @@ IUChar* allocateUnits(unsigned int capacity)
 
 } // namespace
 
+const unsigned int ZvUString::NOT_FOUND; // for callers that take its address
+
 ZvUString::ZvUString()
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
@@ -101,16 +109,32 @@ ZvUString::ZvUString()
 ZvUString::ZvUString(const ZvUString& other)
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
-    m_aInline[0] = 0;
-    setUnits(other.m_pBuffer, other.m_nLength);
+    const unsigned int n = other.m_nLength;
+    if (n <= INLINE_CAPACITY) {
+        moveUnits(m_aInline, other.m_pBuffer, n);
+        m_aInline[n] = 0;
+        m_nLength = n;
+    } else {
+        m_aInline[0] = 0;
+        setUnits(other.m_pBuffer, n);
+    }
 }
 
 ZvUString::ZvUString(const IUChar* text, unsigned int count)
     : m_pBuffer(m_aInline), m_nLength(0), m_nCapacity(INLINE_CAPACITY)
 {
     m_aInline[0] = 0;
-    if (text)
-        setUnits(text, countedLength(text, count));
+    if (!text)
+        return;
+    const unsigned int n = countedLength(text, count);
+    if (n <= INLINE_CAPACITY) {
+        // Short texts, the common case, without a call.
+        moveUnits(m_aInline, text, n);
+        m_aInline[n] = 0;
+        m_nLength = n;
+    } else {
+        setUnits(text, n);
+    }
 }
 
 ZvUString::~ZvUString()
@@ -322,17 +346,15 @@ ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
                      (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(b, zero))) << 16);
         std::uint64_t bits = std::uint64_t(m) | (std::uint64_t(1) << (2 * count));
         unsigned int n = static_cast<unsigned int>(__builtin_ctzll(bits)) / 2;
-        if (n > m_nCapacity - length && !reserve(length + n))
-            return *this;
+        const unsigned int room = m_nCapacity - length;
         IUChar* d = m_pBuffer + length;
-        if (m_nCapacity - length >= 16) {
+        if (room >= 16) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), b);
+        } else if (n <= room) {
+            std::memmove(d, text, n * sizeof(IUChar)); // the buffer stays, so text is still valid
         } else {
-            IUChar units[16];
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(units), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(units + 8), b);
-            std::memcpy(d, units, n * sizeof(IUChar));
+            return replace(length, 0, text, count); // grows (text may be in the old buffer)
         }
         d[n] = 0;
         m_nLength = length + n;

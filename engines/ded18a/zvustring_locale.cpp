@@ -1,13 +1,17 @@
 // zvustring_locale.cpp - the engine string's operations that depend on a
 // locale: multibyte assignment and case mapping.
 //
-// For now the multibyte text is UTF-8 whatever the locale (invalid bytes
-// become U+FFFD) and case mapping follows the root rules: ASCII eight units
-// at a time, the common scripts by table, the rest through ICU's full
+// Multibyte text is read in the locale's code page (UTF-8 without a
+// locale); invalid bytes become U+FFFD. Case mapping follows the locale's
+// language: where it has rules of its own (Turkish and Azeri dotted and
+// dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
+// through ICU in that language; otherwise the root rules apply, ASCII eight
+// units at a time, the common scripts by table, the rest through ICU's full
 // mappings ("ß" -> "SS").
 #include <zededoze/zvustring.h>
 
 #include <cstring>
+#include <vector>
 
 #include <unicode/ustring.h>
 
@@ -15,36 +19,48 @@
 #include <emmintrin.h>
 #endif
 
+#include "ded18a/zvcodepage.h"
 #include "ded18a/zvlocale.h"
 #include "sdkassert.h"
 
-int ZvUString::assignMBCS(const char* text, const ZvLocale* /*locale*/)
+int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
 {
     if (!text) {
         makeEmpty();
         return 0;
     }
+    const ZvCodePage* page = locale != nullptr ? &locale->getCodePage() : ZvCodePage::get(65001);
     std::size_t bytes = std::strlen(text);
-    if (bytes >= 0x7FFFFFFEu) {
-        ZDZ_ASSERT(bytes < 0x7FFFFFFEu);
+    if (bytes >= 0x7FFFFFFEu || page == nullptr) {
+        ZDZ_ASSERT(bytes < 0x7FFFFFFEu && page != nullptr);
         return -1;
     }
-    // UTF-8 never needs more UTF-16 units than it has bytes.
+    // No code page needs more UTF-16 units than it has bytes.
     ZvUString result;
     if (!result.reserve(static_cast<unsigned int>(bytes)))
         return -1;
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t length = 0, substitutions = 0;
-    u_strFromUTF8WithSub(result.m_pBuffer, static_cast<int32_t>(result.m_nCapacity) + 1, &length, text,
-                         static_cast<int32_t>(bytes), 0xFFFD, &substitutions, &error);
-    if (U_FAILURE(error)) {
-        ZDZ_ASSERT(U_SUCCESS(error));
-        return -1;
-    }
+    std::size_t consumed = 0;
+    int state = page->initialState();
+    std::size_t length = page->toUnicode(text, bytes, consumed, result.m_pBuffer, result.m_nCapacity, state, true);
+    ZDZ_ASSERT(consumed == bytes);
     result.m_nLength = static_cast<unsigned int>(length);
     result.m_pBuffer[length] = 0;
     swap(result);
-    return substitutions == 0 ? 0 : 1;
+
+    // Invalid bytes show as U+FFFD; on a page that has U+FFFD itself, the
+    // text was clean when it converts back to the same bytes.
+    bool replaced = false;
+    for (unsigned int i = 0; i < m_nLength && !replaced; ++i)
+        replaced = m_pBuffer[i] == 0xFFFD;
+    if (!replaced)
+        return 0;
+    if (!page->canEncode(0xFFFD))
+        return 1;
+    std::vector<char> back(static_cast<std::size_t>(m_nLength) * page->maxBytesPerChar() + page->shiftSize() + 1);
+    std::size_t used = 0;
+    state = page->initialState();
+    std::size_t n = page->fromUnicode(m_pBuffer, m_nLength, used, back.data(), back.size(), state, true);
+    return n == bytes && std::memcmp(back.data(), text, bytes) == 0 ? 0 : 1;
 }
 
 namespace {
@@ -130,10 +146,23 @@ std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table
     unsigned int i = 0;
     while (i < n) {
 #if defined(__SSE2__)
-        if (i + 8 <= n && asciiBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)))) {
-            i += 8;
-            total += 8;
-            continue;
+        while (i + 16 <= n && asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))))) {
+            i += 16;
+            total += 16;
+        }
+        if (i >= n)
+            break;
+        if (i + 8 <= n) {
+            // Skip the ASCII units before the first other one.
+            unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_set1_epi16(short(0xFF80))),
+                _mm_setzero_si128())));
+            unsigned lead = static_cast<unsigned>(__builtin_ctz(~ascii | 0x10000u)) / 2;
+            i += lead;
+            total += lead;
+            if (lead == 8)
+                continue;
         }
 #endif
         unsigned int len = tableLength(table, p[i]);
@@ -155,6 +184,18 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const C
     unsigned int i = 0, o = 0;
     while (i < n) {
 #if defined(__SSE2__)
+        while (i + 16 <= n) {
+            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
+            if (!asciiBlock(_mm_or_si128(x0, x1)))
+                break;
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x0, upper));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o + 8), mapAsciiBlock(x1, upper));
+            i += 16;
+            o += 16;
+        }
+        if (i >= n)
+            break;
         if (i + 8 <= n) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
             if (asciiBlock(x)) {
@@ -166,8 +207,12 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const C
         }
 #endif
         const CaseEntry& e = table[src[i++]];
-        for (unsigned int k = 0; k < e.length; ++k)
-            dest[o++] = e.units[k];
+        if (e.length == 1) {
+            dest[o++] = e.units[0];
+        } else {
+            for (unsigned int k = 0; k < e.length; ++k)
+                dest[o++] = e.units[k];
+        }
     }
     return o;
 }
@@ -180,6 +225,19 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
     std::size_t i = n, o = total;
     while (i > 0) {
 #if defined(__SSE2__)
+        while (i >= 16) {
+            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 16));
+            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
+            if (!asciiBlock(_mm_or_si128(x0, x1)))
+                break;
+            // Both loads come before the stores, which may overlap them.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x1, upper));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 16), mapAsciiBlock(x0, upper));
+            i -= 16;
+            o -= 16;
+        }
+        if (i == 0)
+            break;
         if (i >= 8) {
             __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
             if (asciiBlock(x)) {
@@ -191,33 +249,49 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
         }
 #endif
         const CaseEntry& e = table[buf[--i]];
-        o -= e.length;
-        for (unsigned int k = 0; k < e.length; ++k)
-            buf[o + k] = e.units[k];
+        if (e.length == 1) {
+            buf[--o] = e.units[0];
+        } else {
+            o -= e.length;
+            for (unsigned int k = 0; k < e.length; ++k)
+                buf[o + k] = e.units[k];
+        }
     }
 }
 
 // Maps src[0, n) with ICU into dest (room for cap units); returns the length
 // the mapping needs (more than cap when it did not fit), or -1 on failure.
-int32_t mapWithIcu(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool upper)
+int32_t mapWithIcu(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool upper, const char* language)
 {
     UErrorCode error = U_ZERO_ERROR;
-    int32_t need = upper ? u_strToUpper(dest, cap, src, n, "", &error)
-                         : u_strToLower(dest, cap, src, n, "", &error);
+    int32_t need = upper ? u_strToUpper(dest, cap, src, n, language, &error)
+                         : u_strToLower(dest, cap, src, n, language, &error);
     if (error == U_BUFFER_OVERFLOW_ERROR || error == U_STRING_NOT_TERMINATED_WARNING)
         return need;
     return U_FAILURE(error) ? -1 : need;
 }
 
+// Languages whose case rules differ from the root rules somewhere.
+bool hasOwnCaseRules(const char* language)
+{
+    static const char* const kLanguages[] = {"tr", "az", "lt", "el", "hy"};
+    for (const char* own : kLanguages)
+        if (std::strcmp(language, own) == 0)
+            return true;
+    return false;
+}
+
 } // namespace
 
-ZvUString& ZvUString::caseMap(const ZvLocale* /*locale*/, bool upper)
+ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 {
+    const char* language = locale != nullptr ? locale->getLanguage() : "";
+    const bool ownRules = hasOwnCaseRules(language);
     const CaseEntry* table = upper ? caseTables().upper : caseTables().lower;
     const unsigned int n = m_nLength;
     unsigned int stop = 0;
-    const std::size_t total = mappedLength(m_pBuffer, n, table, &stop);
-    if (stop == n) {
+    const std::size_t total = ownRules ? 0 : mappedLength(m_pBuffer, n, table, &stop);
+    if (!ownRules && stop == n) {
         // The tables map every unit: in place where the result fits.
         if (total == n) {
             mapForward(m_pBuffer, m_pBuffer, n, table, upper);
@@ -240,8 +314,8 @@ ZvUString& ZvUString::caseMap(const ZvLocale* /*locale*/, bool upper)
     // Text beyond the tables: the result is built aside, run by run, so that
     // a failure leaves this string as it was. A capital sigma makes the whole
     // text one run, since its lower case depends on the letters around it.
-    bool whole = false;
-    if (!upper)
+    bool whole = ownRules;
+    if (!upper && !whole)
         for (unsigned int k = stop; k < n && !whole; ++k)
             whole = m_pBuffer[k] == 0x03A3;
     ZvUString result;
@@ -266,12 +340,12 @@ ZvUString& ZvUString::caseMap(const ZvLocale* /*locale*/, bool upper)
                     ++j;
             const int32_t runLength = static_cast<int32_t>(j - i);
             int32_t room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-            int32_t need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper);
+            int32_t need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
             if (need > room) {
                 if (!result.reserve(result.m_nLength + static_cast<unsigned int>(need)))
                     return *this;
                 room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-                need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper);
+                need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
             }
             if (need < 0 || need > room) {
                 ZDZ_ASSERT(need >= 0 && need <= room);

@@ -78,7 +78,9 @@ void wakeWord(std::atomic<std::uint32_t>& word, int count);
 
 } // namespace tyk
 
-class TYKThreadMutex {
+// A cache line of its own: the facade always puts the mutex on the heap,
+// where its caller cannot keep other hot data away from the lock word.
+class alignas(64) TYKThreadMutex {
 public:
     TYKThreadMutex() = default;
     TYKThreadMutex(const TYKThreadMutex&) = delete;
@@ -87,18 +89,17 @@ public:
     TYKSyncStatus acquire()
     {
         const std::uintptr_t self = tyk::currentThreadId();
-        // Only this thread ever stores its own id, so a relaxed read is exact.
-        if (m_nOwner.load(std::memory_order_relaxed) == self)
-            return TYK_SYNC_ERROR;
         // No other thread can race while the process has one; creating the
         // second thread orders everything done before it.
         if (TYK_SINGLE_THREADED() && m_nState.load(std::memory_order_relaxed) == kFree) {
             m_nState.store(kLocked, std::memory_order_relaxed);
-        } else {
-            std::uint32_t expected = kFree;
-            if (!m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
-                                                  std::memory_order_relaxed))
-                acquireContended();
+        } else if (!takeFree()) {
+            // Only this thread ever stores its own id, so a relaxed read is
+            // exact. It is read only once the lock is found taken: reading it
+            // first would cost a contended cache line an extra trip.
+            if (m_nOwner.load(std::memory_order_relaxed) == self)
+                return TYK_SYNC_ERROR;
+            acquireContended();
         }
         m_nOwner.store(self, std::memory_order_relaxed);
         return TYK_SYNC_SUCCESS;
@@ -107,12 +108,8 @@ public:
     TYKSyncStatus tryacquire()
     {
         const std::uintptr_t self = tyk::currentThreadId();
-        if (m_nOwner.load(std::memory_order_relaxed) == self)
-            return TYK_SYNC_ERROR;
-        std::uint32_t expected = kFree;
-        if (!m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
-                                              std::memory_order_relaxed))
-            return TYK_SYNC_BUSY;
+        if (!takeFree())
+            return m_nOwner.load(std::memory_order_relaxed) == self ? TYK_SYNC_ERROR : TYK_SYNC_BUSY;
         m_nOwner.store(self, std::memory_order_relaxed);
         return TYK_SYNC_SUCCESS;
     }
@@ -137,6 +134,12 @@ public:
 private:
     enum : std::uint32_t { kFree = 0, kLocked = 1, kContended = 2 };
 
+    bool takeFree()
+    {
+        std::uint32_t expected = kFree;
+        return m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
+                                                std::memory_order_relaxed);
+    }
     void acquireContended();
 
     std::atomic<std::uint32_t> m_nState{kFree}; // kFree, kLocked or kContended (sleepers may wait)

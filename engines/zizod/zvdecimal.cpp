@@ -52,7 +52,7 @@ namespace {
 // foreign record may carry): signs first, then magnitudes brought to one
 // scale in 128 bits, where an overflow means "larger".
 template <int N>
-[[gnu::noinline]] int compareScaled(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b)
+int compareScaled(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b)
 {
     bool aNegative;
     bool bNegative;
@@ -129,42 +129,51 @@ void ZvDecimalImpl<N>::assignFrom(const ZvDecimalImpl& source)
     m_integer = source.m_integer;
 }
 
-template <int N>
-int ZvDecimalImpl<N>::compare(const ZvDecimalImpl& a, const ZvDecimalImpl& b)
+namespace {
+
+// Three-way order of two integers of one scale.
+inline int orderOf(const ZvIntegerImpl<2>& a, const ZvIntegerImpl<2>& b)
 {
-    if (((a.m_nFlags | b.m_nFlags) & FLAG_NULL) != 0) {
-        const bool aNull = (a.m_nFlags & FLAG_NULL) != 0;
-        const bool bNull = (b.m_nFlags & FLAG_NULL) != 0;
-        return aNull == bNull ? 0 : aNull ? -1 : 1;
-    }
-    if (a.m_nScale != b.m_nScale)
-        return compareScaled<N>(a, b);
-    const typename zizod::Traits<N>::Signed x = zizod::loadSigned(a.m_integer);
-    const typename zizod::Traits<N>::Signed y = zizod::loadSigned(b.m_integer);
+    const std::int64_t x = zizod::loadSigned(a);
+    const std::int64_t y = zizod::loadSigned(b);
     return (x > y) - (x < y);
 }
 
-template <int N>
-void ZvDecimalImpl<N>::convertFrom(const char* text, const char** end, char group, char decimalPoint)
+inline int orderOf(const ZvIntegerImpl<3>& a, const ZvIntegerImpl<3>& b)
 {
-    if (text == nullptr)
-        fail(ZiZodException::ZIZOD_NOT_A_NUMBER);
-    zizod::Number<N> number;
-    const char* numberEnd = text;
-    const char* textEnd = text;
-    const zizod::ParseResult result = zizod::parse<N>(text, group, decimalPoint, number, &numberEnd, &textEnd);
-    if (result != zizod::PARSE_OK) {
-        if (end != nullptr)
-            *end = text;
-        fail(result == zizod::PARSE_OVERFLOW ? ZiZodException::ZIZOD_OVERFLOW
-                                                 : ZiZodException::ZIZOD_NOT_A_NUMBER);
-    }
-    if (end != nullptr)
-        *end = numberEnd;
-    else if (*textEnd != '\0')
-        fail(ZiZodException::ZIZOD_NOT_A_NUMBER);
-    setValue<N>(*this, number.magnitude, number.negative, number.scale);
+    // The signed top words decide unless equal; then the low 64 bits, unsigned.
+    const int x = static_cast<int>(a.m_nWords[2]);
+    const int y = static_cast<int>(b.m_nWords[2]);
+    const std::uint64_t xLow = static_cast<std::uint64_t>(a.m_nWords[1]) << 32 | a.m_nWords[0];
+    const std::uint64_t yLow = static_cast<std::uint64_t>(b.m_nWords[1]) << 32 | b.m_nWords[0];
+    const int top = (x > y) - (x < y);
+    const int low = (xLow > yLow) - (xLow < yLow);
+    return top != 0 ? top : low;
 }
+
+template <int N>
+[[gnu::noinline]] int compareSlow(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b)
+{
+    const bool aNull = (a.m_nFlags & ZvDecimalImpl<N>::FLAG_NULL) != 0;
+    const bool bNull = (b.m_nFlags & ZvDecimalImpl<N>::FLAG_NULL) != 0;
+    if (aNull || bNull)
+        return aNull == bNull ? 0 : aNull ? -1 : 1;
+    return compareScaled<N>(a, b);
+}
+
+} // namespace
+
+template <int N>
+int ZvDecimalImpl<N>::compare(const ZvDecimalImpl& a, const ZvDecimalImpl& b)
+{
+    // One test sends nulls and differing scales off the common path.
+    if ((((a.m_nFlags | b.m_nFlags) & FLAG_NULL) | static_cast<unsigned int>(a.m_nScale ^ b.m_nScale)) != 0)
+        return compareSlow<N>(a, b);
+    return orderOf(a.m_integer, b.m_integer);
+}
+
+// The text overload lives beside the reader, in zztext.cpp, so the reader
+// inlines into it.
 
 template <int N>
 void ZvDecimalImpl<N>::convertFrom(double number)

@@ -110,16 +110,18 @@ ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& ou
                   const char** numberEnd, const char** textEnd);
 
 // The default form (no group separator, exactly scale fraction digits)
-// handles scales 0 to kPlainMaxScale; its longest text is a sign, 39 digits
+// handles scales 0 to kPlainMaxScale; its longest text is a sign, 32 digits
 // and a point, so kPlainRoom bytes always hold it with its terminator.
-enum { kPlainMaxScale = 38, kPlainRoom = 48 };
+enum { kPlainMaxScale = 31, kPlainRoom = 48 };
 
-// Length of the default text of magnitude / 10^scale, without terminator.
+// Assembles the default text of magnitude / 10^scale, terminated, in text;
+// returns where it starts and sets length (without the terminator).
 template <int N>
-int plainLength(typename Traits<N>::Mag magnitude, bool negative, int scale);
+const char* assemblePlain(char (&text)[80], typename Traits<N>::Mag magnitude, bool negative, int scale,
+                          char decimalPoint, int& length);
 
 // Writes that text and its terminator into out, which has room for
-// plainLength() + 1 characters; returns the length.
+// kPlainRoom characters; returns the length.
 template <int N>
 int formatPlain(char* out, typename Traits<N>::Mag magnitude, bool negative, int scale, char decimalPoint);
 

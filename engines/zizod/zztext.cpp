@@ -25,17 +25,26 @@ inline bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 inline unsigned digitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 inline bool isDigit(char c) { return digitOf(c) < 10; }
 
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+// The value of eight digit characters loaded little-endian (the first,
+// most significant digit in the lowest byte).
+inline u64 eightDigitsOf(u64 v)
+{
+    v -= 0x3030303030303030ULL;
+    v = v * 10 + (v >> 8); // bytes 0, 2, 4, 6 now hold the pairs
+    v = ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
+         ((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
+    return v & 0xFFFFFFFFULL;
+}
+#endif
+
 // The value of eight digit characters, most significant first.
 inline u64 eightDigits(const char* p)
 {
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
     u64 v;
     std::memcpy(&v, p, 8);
-    v -= 0x3030303030303030ULL;
-    v = v * 10 + (v >> 8); // bytes 0, 2, 4, 6 now hold the pairs
-    v = ((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32)) +
-         ((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32))) >> 32;
-    return v & 0xFFFFFFFFULL;
+    return eightDigitsOf(v);
 #else
     u64 v = 0;
     for (int i = 0; i < 8; ++i)
@@ -162,30 +171,6 @@ inline char* putNine(char* p, u64 v)
     return p;
 }
 
-// Writes magnitude / 10^scale, the text length len already known.
-int writePlain64(char* out, u64 v, bool negative, int scale, char decimalPoint, int len)
-{
-    char* p = out + len;
-    *p = '\0';
-    int fraction = scale;
-    for (; fraction >= 2; fraction -= 2) {
-        const u64 q = v / 100;
-        p = putPair(p, static_cast<unsigned>(v - q * 100));
-        v = q;
-    }
-    if (fraction != 0) {
-        const u64 q = v / 10;
-        *--p = static_cast<char>('0' + (v - q * 10));
-        v = q;
-    }
-    if (scale != 0)
-        *--p = decimalPoint;
-    p = putDigits(p, v);
-    if (negative)
-        *--p = '-';
-    return len;
-}
-
 // Divides a magnitude below 2^96 by 10^9 with three word-sized steps.
 inline u128 divideBillion(u128 v, u64& remainder)
 {
@@ -198,6 +183,96 @@ inline u128 divideBillion(u128 v, u64& remainder)
     const u64 q0 = t / d;
     remainder = t % d;
     return static_cast<u128>(q2) << 64 | static_cast<u128>(q1) << 32 | q0;
+}
+
+// Divides a magnitude below 2^96 by 10^8, as divideBillion does.
+inline u128 divideHundredMillion(u128 v, u64& remainder)
+{
+    const u64 d = 100000000ULL;
+    u64 t = static_cast<u64>(v >> 64);
+    const u64 q2 = t / d;
+    t = (t % d) << 32 | static_cast<u64>(v >> 32 & 0xFFFFFFFFULL);
+    const u64 q1 = t / d;
+    t = (t % d) << 32 | static_cast<u64>(v & 0xFFFFFFFFULL);
+    const u64 q0 = t / d;
+    remainder = t % d;
+    return static_cast<u128>(q2) << 64 | static_cast<u128>(q1) << 32 | q0;
+}
+
+// The eight digit characters of x < 10^8 as they lie in memory, most
+// significant first: halves, quarters and digits are split in parallel
+// lanes of one register.
+inline u64 eightDigitChars(u64 x)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    const u64 high4 = x / 10000;
+    u64 v = high4 | (x - high4 * 10000) << 32;                  // two 4-digit lanes
+    const u64 high2 = (v * 10486) >> 20 & 0x0000007F0000007FULL; // each lane / 100
+    v = high2 | (v - high2 * 100) << 16;                        // four 2-digit lanes
+    const u64 high1 = (v * 103) >> 10 & 0x000F000F000F000FULL;   // each lane / 10
+    v = high1 | (v - high1 * 10) << 8;                          // eight digits
+    return v + 0x3030303030303030ULL;
+#else
+    char bytes[8];
+    for (int i = 7; i >= 0; --i, x /= 10)
+        bytes[i] = static_cast<char>('0' + x % 10);
+    u64 v;
+    std::memcpy(&v, bytes, 8);
+    return v;
+#endif
+}
+
+// Copies n (1 to 48) bytes with a few fixed-size moves instead of a call.
+inline void copySmall(char* to, const char* from, int n)
+{
+    if (n > 16) {
+        std::memcpy(to, from, 16);
+        if (n > 32)
+            std::memcpy(to + 16, from + 16, 16);
+        std::memcpy(to + n - 16, from + n - 16, 16);
+    } else if (n >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + n - 8, from + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + n - 4, from + n - 4, 4);
+    } else {
+        for (int i = 0; i < n; ++i)
+            to[i] = from[i];
+    }
+}
+
+// Assembles in text the terminated text of a number given as K chunks of
+// 8 digits (most significant first) with digits significant digits,
+// divided by 10^scale (0 to 8K - 1); returns where it starts and sets length.
+// The digits are made eight at a time and placed with moves of fixed size,
+// so nothing branches on the scale; the caller copies the text out once.
+template <int K>
+[[gnu::always_inline]] inline const char* assembleChunks(char (&text)[80], const u64 (&chunks)[K], int digits, bool negative, int scale,
+                           char decimalPoint, int& length)
+{
+    char staged[64]; // the 8K digits, then room for the fixed-size moves to over-read
+    // The top chunk of a valid 18-digit value has at most two digits.
+    if (chunks[0] < 100) {
+        std::memset(staged, '0', 6);
+        std::memcpy(staged + 6, kPairs + 2 * chunks[0], 2);
+    } else {
+        const u64 top = eightDigitChars(chunks[0]);
+        std::memcpy(staged, &top, 8);
+    }
+    for (int i = 1; i < K; ++i) {
+        const u64 chars = eightDigitChars(chunks[i]);
+        std::memcpy(staged + 8 * i, &chars, 8);
+    }
+    const int shown = digits > scale ? digits : scale + 1;
+    const int integerDigits = shown - scale;
+    text[0] = '-';
+    std::memcpy(text + 1, staged + 8 * K - shown, 32); // the integer digits and more
+    text[1 + integerDigits] = decimalPoint;
+    std::memcpy(text + 2 + integerDigits, staged + 8 * K - scale, 32); // the fraction digits and more
+    length = (negative ? 1 : 0) + shown + (scale != 0 ? 1 : 0);
+    text[(negative ? 0 : 1) + length] = '\0'; // also removes the point of a scale of 0
+    return text + (negative ? 0 : 1);
 }
 
 // Where the general writer puts its text: what does not fit is dropped.
@@ -233,7 +308,7 @@ struct Sink {
 // The writer for every option and for scales the default form does not
 // cover (a record read from foreign bytes may carry any scale).
 template <int N>
-unsigned int formatGeneral(char* buffer, int bufferLength, int& first, int& second,
+[[gnu::noinline]] unsigned int formatGeneral(char* buffer, int bufferLength, int& first, int& second,
                            typename Traits<N>::Mag magnitude, bool negative, long long scale,
                            char group, char decimalPoint, int fractionDigits)
 {
@@ -332,9 +407,269 @@ const u128 kPow10u128[39] = {
     power10(28), power10(29), power10(30), power10(31), power10(32), power10(33), power10(34),
     power10(35), power10(36), power10(37), power10(38)};
 
+namespace {
+
+// Reads the exponent at p, if any: an e or E followed by an optional sign
+// and at least one digit. Returns where the number ends.
+inline const char* readExponent(const char* p, long long& exponent)
+{
+    exponent = 0;
+    if (*p != 'e' && *p != 'E')
+        return p;
+    const char* q = p + 1;
+    bool negative = false;
+    if (*q == '+' || *q == '-') {
+        negative = *q == '-';
+        ++q;
+    }
+    if (!isDigit(*q))
+        return p; // the e belongs to what follows
+    long long e = 0;
+    for (; isDigit(*q); ++q)
+        if (e < 1000000000LL) // far beyond any usable exponent; stops overflow
+            e = e * 10 + digitOf(*q);
+    exponent = negative ? -e : e;
+    return q;
+}
+
+// Eight bytes of the text from p, zeros beyond end (a zero is no digit).
+// Reads only inside [begin, end): near the end, the last eight bytes of the
+// text are loaded and shifted down.
+inline u64 loadChunk(const char* p, const char* begin, const char* end)
+{
+    u64 v = 0;
+    const std::ptrdiff_t left = end - p;
+    if (left >= 8) {
+        std::memcpy(&v, p, 8);
+        return v;
+    }
+    if (left <= 0)
+        return 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    if (end - begin >= 8) {
+        std::memcpy(&v, end - 8, 8);
+        return v >> (8 * (8 - left));
+    }
+#endif
+    char bytes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    for (std::ptrdiff_t i = 0; i < left; ++i)
+        bytes[i] = p[i];
+    std::memcpy(&v, bytes, 8);
+    return v;
+}
+
+// The number of digit characters that open the chunk, 0 to 8.
+inline int leadingDigitCount(u64 v)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The high bit of each byte that is no digit; masking to 7 bits first
+    // keeps one byte's carry out of the next.
+    const u64 x = v ^ 0x3030303030303030ULL;
+    const u64 nonDigits = (((x & 0x7F7F7F7F7F7F7F7FULL) + 0x7676767676767676ULL) | x) & 0x8080808080808080ULL;
+    return nonDigits == 0 ? 8 : __builtin_ctzll(nonDigits) >> 3;
+#else
+    char bytes[8];
+    std::memcpy(bytes, &v, 8);
+    int k = 0;
+    while (k < 8 && isDigit(bytes[k]))
+        ++k;
+    return k;
+#endif
+}
+
+// The value of the first k (1 to 8) digits of the chunk.
+inline u64 leadingValue(const char* p, u64 v, int k)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // Move the digits to the top bytes and make the bytes below them '0'.
+    (void)p;
+    const int shift = 8 * (8 - k);
+    return eightDigitsOf((v << shift) | (0x3030303030303030ULL & ((1ULL << shift) - 1)));
+#else
+    (void)v;
+    u64 value = 0;
+    for (int i = 0; i < k; ++i)
+        value = value * 10 + digitOf(p[i]);
+    return value;
+#endif
+}
+
+// Reads a run of digits at p (the text is [begin, end)) into acc, eight at a
+// time. Returns the end of the run, or null once the run holds more than
+// capacity digits (the caller then takes the general path).
+template <class Acc>
+inline const char* readRun(const char* p, const char* begin, const char* end, Acc& acc, int& count,
+                           int capacity)
+{
+    for (;;) {
+        const u64 v = loadChunk(p, begin, end);
+        const int k = leadingDigitCount(v);
+        if (k == 8) {
+            // A full chunk: the next one starts at a fixed offset, so its
+            // load does not wait for this one's digit count.
+            acc = acc * 100000000ULL + leadingValue(p, v, 8);
+            count += 8;
+            p += 8;
+            if (count > capacity)
+                return nullptr;
+            continue;
+        }
+        if (k != 0) {
+            acc = acc * kPow10u64[k] + leadingValue(p, v, k);
+            count += k;
+            p += k;
+        }
+        return count > capacity ? nullptr : p;
+    }
+}
+
+// The same without knowing where the text ends, for 64-bit accumulators:
+// up to four digits per step, each character read only after the one
+// before it proved to be a digit (so never past the terminator). The
+// accumulator's chain is one multiply-add per four digits.
+inline const char* readRunChars(const char* p, u64& acc, int& count, int capacity)
+{
+    const char* const begin = p;
+    for (;;) {
+        const unsigned d0 = digitOf(p[0]);
+        if (d0 > 9)
+            break;
+        const unsigned d1 = digitOf(p[1]);
+        if (d1 > 9) {
+            acc = acc * 10 + d0;
+            p += 1;
+            break;
+        }
+        const unsigned d2 = digitOf(p[2]);
+        if (d2 > 9) {
+            acc = acc * 100 + (d0 * 10 + d1);
+            p += 2;
+            break;
+        }
+        const unsigned d3 = digitOf(p[3]);
+        if (d3 > 9) {
+            acc = acc * 1000 + (d0 * 100 + d1 * 10 + d2);
+            p += 3;
+            break;
+        }
+        acc = acc * 10000 + (d0 * 1000 + d1 * 100 + d2 * 10 + d3);
+        p += 4;
+    }
+    count += static_cast<int>(p - begin);
+    return count > capacity ? nullptr : p;
+}
+
+// Scales digits (every digit of the text, leading zeros included) by
+// 10^-exactScale into a number of the precision, rounding half away from zero.
 template <int N>
-ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& out,
-                  const char** numberEnd, const char** textEnd)
+inline ParseResult finish(typename Traits<N>::Mag digits, bool negative, long long exactScale, Number<N>& out)
+{
+    typedef typename Traits<N>::Mag Mag;
+    const int precision = Traits<N>::PRECISION;
+    if (digits < pow10Mag<N>(precision) && exactScale >= 0 && exactScale <= precision) {
+        // Fits as it stands: no rounding, no scaling.
+        out.magnitude = digits;
+        out.negative = negative && digits != 0;
+        out.scale = static_cast<int>(exactScale);
+        return PARSE_OK;
+    }
+    if (digits == 0) {
+        out.magnitude = 0;
+        out.negative = false;
+        out.scale = static_cast<int>(exactScale < 0 ? 0 : exactScale > precision ? precision : exactScale);
+        return PARSE_OK;
+    }
+    const int significant = countDigits(digits);
+    const long long integerDigits = significant - exactScale;
+    if (integerDigits > precision)
+        return PARSE_OVERFLOW;
+    Mag magnitude = digits;
+    int scale = 0;
+    if (exactScale <= 0) {
+        magnitude *= pow10Mag<N>(static_cast<int>(-exactScale));
+    } else {
+        const long long room = precision - (integerDigits > 0 ? integerDigits : 0);
+        scale = static_cast<int>(exactScale < room ? exactScale : room);
+        const long long drop = exactScale - scale;
+        if (drop > significant) {
+            magnitude = 0; // even the first dropped digit is a leading zero
+        } else if (drop > 0) {
+            const Mag upToRound = magnitude / pow10Mag<N>(static_cast<int>(drop - 1));
+            magnitude = upToRound / 10 + (upToRound % 10 >= 5 ? 1 : 0);
+            if (magnitude == pow10Mag<N>(precision)) {
+                // 9.99...9 rounded up to 10.00...0: one fraction digit less.
+                if (scale == 0)
+                    return PARSE_OVERFLOW;
+                magnitude /= 10;
+                --scale;
+            }
+        }
+    }
+    out.magnitude = magnitude;
+    out.negative = negative && magnitude != 0;
+    out.scale = scale;
+    return PARSE_OK;
+}
+
+inline const char* readDigits(const char* p, const char*, const char*, u64& acc, int& count, int capacity)
+{
+    return readRunChars(p, acc, count, capacity);
+}
+
+inline const char* readDigits(const char* p, const char* begin, const char* end, u128& acc, int& count,
+                              int capacity)
+{
+    return readRun(p, begin, end, acc, count, capacity);
+}
+
+// The common case in one pass: no group separator and at most 19 (N = 2)
+// or 38 digits. Returns false, having written nothing, for anything else.
+template <int N>
+[[gnu::always_inline]] inline bool parseFast(const char* text, char decimalPoint, Number<N>& out, const char** numberEnd,
+               const char** textEnd, ParseResult& result)
+{
+    typedef typename Traits<N>::Mag Mag;
+    const int capacity = N == 2 ? 19 : 38; // digits that Mag holds whatever they are
+    const char* p = text;
+    while (isBlank(*p))
+        ++p;
+    const bool negative = *p == '-';
+    p += negative || *p == '+' ? 1 : 0;
+    const char* const end = N == 2 ? nullptr : p + std::strlen(p);
+
+    Mag digits = 0;
+    int count = 0;
+    const char* const intBegin = p;
+    p = readDigits(p, text, end, digits, count, capacity);
+    if (p == nullptr)
+        return false;
+    const long long intCount = p - intBegin;
+    // Read the fraction run whether or not a point came: without one it is
+    // empty, and the common path takes no extra branch.
+    p += decimalPoint != 0 && *p == decimalPoint ? 1 : 0;
+    const char* const fracBegin = p;
+    p = readDigits(p, text, end, digits, count, capacity);
+    if (p == nullptr)
+        return false;
+    const long long fracCount = p - fracBegin;
+    if (intCount + fracCount == 0) {
+        result = PARSE_NOT_A_NUMBER;
+        return true;
+    }
+    long long exponent;
+    p = readExponent(p, exponent);
+    *numberEnd = p;
+    while (isBlank(*p))
+        ++p;
+    *textEnd = p;
+    result = finish<N>(digits, negative, fracCount - exponent, out);
+    return true;
+}
+
+// Every text: group separators and digit runs of any length.
+template <int N>
+ParseResult parseGeneral(const char* text, char group, char decimalPoint, Number<N>& out,
+                         const char** numberEnd, const char** textEnd)
 {
     typedef typename Traits<N>::Mag Mag;
     const int precision = Traits<N>::PRECISION;
@@ -375,24 +710,8 @@ ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& ou
     if (intCount == 0 && fracCount == 0)
         return PARSE_NOT_A_NUMBER;
 
-    // The exponent belongs to the number only when digits follow the e.
-    long long exponent = 0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        bool expNegative = false;
-        if (*q == '+' || *q == '-') {
-            expNegative = *q == '-';
-            ++q;
-        }
-        if (isDigit(*q)) {
-            long long e = 0;
-            for (; isDigit(*q); ++q)
-                if (e < 1000000000LL) // far beyond any usable exponent; stops overflow
-                    e = e * 10 + digitOf(*q);
-            exponent = expNegative ? -e : e;
-            p = q;
-        }
-    }
+    long long exponent;
+    p = readExponent(p, exponent);
     *numberEnd = p;
     while (isBlank(*p))
         ++p;
@@ -459,56 +778,68 @@ ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& ou
     return PARSE_OK;
 }
 
+} // namespace
+
 template <int N>
-int plainLength(typename Traits<N>::Mag magnitude, bool negative, int scale)
+inline ParseResult parseInline(const char* text, char group, char decimalPoint, Number<N>& out,
+                               const char** numberEnd, const char** textEnd)
 {
-    const int digits = countDigits(magnitude);
-    const int integerDigits = digits > scale ? digits - scale : 1;
-    return (negative ? 1 : 0) + integerDigits + (scale != 0 ? 1 + scale : 0);
+    ParseResult result;
+    if (group == 0 && parseFast<N>(text, decimalPoint, out, numberEnd, textEnd, result))
+        return result;
+    return parseGeneral<N>(text, group, decimalPoint, out, numberEnd, textEnd);
+}
+
+template <int N>
+ParseResult parse(const char* text, char group, char decimalPoint, Number<N>& out,
+                  const char** numberEnd, const char** textEnd)
+{
+    return parseInline<N>(text, group, decimalPoint, out, numberEnd, textEnd);
 }
 
 template <>
-int formatPlain<2>(char* out, u64 magnitude, bool negative, int scale, char decimalPoint)
+[[gnu::always_inline]] inline const char* assemblePlain<2>(char (&text)[80], u64 magnitude, bool negative, int scale, char decimalPoint,
+                             int& length)
 {
-    return writePlain64(out, magnitude, negative, scale, decimalPoint, plainLength<2>(magnitude, negative, scale));
+    const u64 rest = magnitude / 100000000ULL;
+    if (scale < 24) {
+        const u64 chunks[3] = {rest / 100000000ULL, rest % 100000000ULL, magnitude % 100000000ULL};
+        return assembleChunks<3>(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
+    }
+    const u64 chunks[4] = {0, rest / 100000000ULL, rest % 100000000ULL, magnitude % 100000000ULL};
+    return assembleChunks<4>(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
 }
 
 template <>
-int formatPlain<3>(char* out, u128 magnitude, bool negative, int scale, char decimalPoint)
+[[gnu::always_inline]] inline const char* assemblePlain<3>(char (&text)[80], u128 magnitude, bool negative, int scale, char decimalPoint,
+                             int& length)
 {
     if (magnitude <= 0xFFFFFFFFFFFFFFFFULL)
-        return writePlain64(out, static_cast<u64>(magnitude), negative, scale, decimalPoint,
-                            plainLength<3>(magnitude, negative, scale));
-    // At least 20 digits: two nine-digit pieces and a 64-bit top, written
-    // right-aligned, then placed around the point.
-    char digits[kPlainRoom];
-    char* const end = digits + sizeof digits;
+        return assemblePlain<2>(text, static_cast<u64>(magnitude), negative, scale, decimalPoint, length);
+    // Below 2^96: two 8-digit chunks by word-sized division, then 64 bits.
     u64 low;
     u64 middle;
-    const u128 rest = divideBillion(magnitude, low);
-    const u64 top = static_cast<u64>(divideBillion(rest, middle));
-    char* p = putDigits(putNine(putNine(end, low), middle), top);
-    while (end - p < scale + 1)
-        *--p = '0';
-    const int integerDigits = static_cast<int>(end - p) - scale;
-    char* q = out;
-    if (negative)
-        *q++ = '-';
-    std::memcpy(q, p, static_cast<std::size_t>(integerDigits));
-    q += integerDigits;
-    if (scale != 0) {
-        *q++ = decimalPoint;
-        std::memcpy(q, end - scale, static_cast<std::size_t>(scale));
-        q += scale;
-    }
-    *q = '\0';
-    return static_cast<int>(q - out);
+    const u128 rest = divideHundredMillion(magnitude, low);
+    const u64 high = static_cast<u64>(divideHundredMillion(rest, middle));
+    const u64 chunks[4] = {high / 100000000ULL, high % 100000000ULL, middle, low};
+    return assembleChunks<4>(text, chunks, countDigits(magnitude), negative, scale, decimalPoint, length);
 }
+
+template <int N>
+int formatPlain(char* out, typename Traits<N>::Mag magnitude, bool negative, int scale, char decimalPoint)
+{
+    char text[80];
+    int length;
+    const char* from = assemblePlain<N>(text, magnitude, negative, scale, decimalPoint, length);
+    copySmall(out, from, length + 1);
+    return length;
+}
+
+template int formatPlain<2>(char*, u64, bool, int, char);
+template int formatPlain<3>(char*, u128, bool, int, char);
 
 template ParseResult parse<2>(const char*, char, char, Number<2>&, const char**, const char**);
 template ParseResult parse<3>(const char*, char, char, Number<3>&, const char**, const char**);
-template int plainLength<2>(u64, bool, int);
-template int plainLength<3>(u128, bool, int);
 
 } // namespace zizod
 
@@ -524,10 +855,13 @@ unsigned int ZiZodStringConvert<C, N>::toString(C* buffer, int bufferLength, int
         return formatGeneral<N>(buffer, bufferLength, first, second, magnitude, negative, scale, group,
                                 decimalPoint, fractionDigits);
 
-    const int length = plainLength<N>(magnitude, negative, scale);
+    char text[80];
+    int length;
+    const char* whole = assemblePlain<N>(text, magnitude, negative, scale, decimalPoint, length);
     if (length < bufferLength) {
-        second = formatPlain<N>(buffer, magnitude, negative, scale, decimalPoint);
+        copySmall(buffer, whole, length + 1);
         first = 0;
+        second = length;
         return static_cast<unsigned int>(length);
     }
     // Too small: cut the text and keep it terminated.
@@ -535,13 +869,40 @@ unsigned int ZiZodStringConvert<C, N>::toString(C* buffer, int bufferLength, int
     second = 0;
     if (bufferLength < 1)
         return static_cast<unsigned int>(length);
-    char whole[kPlainRoom];
-    formatPlain<N>(whole, magnitude, negative, scale, decimalPoint);
-    std::memcpy(buffer, whole, static_cast<std::size_t>(bufferLength - 1));
+    if (bufferLength > 1)
+        copySmall(buffer, whole, bufferLength - 1);
     buffer[bufferLength - 1] = '\0';
     second = bufferLength - 1;
     return static_cast<unsigned int>(length);
 }
+
+template <int N>
+void ZvDecimalImpl<N>::convertFrom(const char* text, const char** end, char group, char decimalPoint)
+{
+    using namespace zizod;
+    if (text == nullptr)
+        throw ZiZodException(ZiZodException::ZIZOD_NOT_A_NUMBER);
+    Number<N> number;
+    const char* numberEnd = text;
+    const char* textEnd = text;
+    const ParseResult result = parseInline<N>(text, group, decimalPoint, number, &numberEnd, &textEnd);
+    if (result != PARSE_OK) {
+        if (end != nullptr)
+            *end = text;
+        throw ZiZodException(result == PARSE_OVERFLOW ? ZiZodException::ZIZOD_OVERFLOW
+                                                      : ZiZodException::ZIZOD_NOT_A_NUMBER);
+    }
+    if (end != nullptr)
+        *end = numberEnd;
+    else if (*textEnd != '\0')
+        throw ZiZodException(ZiZodException::ZIZOD_NOT_A_NUMBER);
+    storeMagnitude<N>(m_integer, number.magnitude, number.negative);
+    m_nScale = number.scale;
+    m_nFlags = (m_nFlags & ~static_cast<unsigned int>(FLAG_NULL)) | FLAG_VALUE;
+}
+
+template void ZvDecimalImpl<2>::convertFrom(const char*, const char**, char, char);
+template void ZvDecimalImpl<3>::convertFrom(const char*, const char**, char, char);
 
 template class ZiZodStringConvert<char, 2>;
 template class ZiZodStringConvert<char, 3>;

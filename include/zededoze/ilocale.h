@@ -9,6 +9,9 @@
 //   IUtilsCommon::getInstance()->destroyLocale(sjis);
 //
 // A null text or buffer is refused with message 37000 and the result 0.
+// Characters a code page cannot represent become its substitution
+// character; invalid bytes become U+FFFD. One locale may convert on many
+// threads at once. Copies of an ILocaleImpl own engine locales of their own.
 #ifndef ZEDEDOZE_ILOCALE_H
 #define ZEDEDOZE_ILOCALE_H
 
@@ -19,15 +22,18 @@ class ZvLocale;
 class ZEDEDOZE_EXPORT ILocale {
 public:
     virtual unsigned int getCodePageId() const = 0;
-    // ITRUE when text can be represented; position receives the engine's
-    // position of the check.
+    // ITRUE when every character of text converts to this code page and
+    // back unchanged; position then receives the text's length in units.
+    // IFALSE (position untouched) when one does not.
     virtual IBOOLEAN isValidStr(const IUChar* text, unsigned int& position) const = 0;
     virtual unsigned int getMaxMBCSBytesPerChar() const = 0;
     // Whole zero-terminated text into a destination the caller sized; returns
     // the bytes written without the terminator.
     virtual unsigned int U2M(const IUChar* source, char* destination) const = 0;
-    // Bounded: at most capacity units, no terminator; truncated tells whether
-    // the source was not consumed whole. A negative length means up to the zero byte.
+    // Bounded: at most capacity units, whole characters only, no terminator;
+    // truncated tells whether the source was not consumed whole. A negative
+    // length means up to the zero byte. Each call starts in the code page's
+    // initial shift state; a character cut off at the end becomes U+FFFD.
     virtual unsigned int M2U(const char* source, int sourceLength, IUChar* destination,
                              unsigned int capacity, IBOOLEAN& truncated) const = 0;
     virtual unsigned int M2U(const char* source, IUChar* destination) const = 0;
@@ -35,8 +41,9 @@ public:
     // Mode ITRUE: the two repertoires are the same.
     virtual IBOOLEAN isCompatible(unsigned int codePageId, IBOOLEAN mode) const = 0;
     // Bounded: at most capacity bytes, whole characters only, no terminator;
-    // consumed receives the source units used. flag ITRUE ends the text (a
-    // stateful page returns to its initial state).
+    // consumed receives the source units used. Each call starts in the code
+    // page's initial shift state; flag ITRUE ends the text (a stateful page
+    // returns to its initial state, so the bytes decode on their own).
     virtual unsigned int U2MLimited(const IUChar* source, int sourceLength, char* destination,
                                     int capacity, IBOOLEAN flag, int& consumed) const = 0;
     virtual ~ILocale();

@@ -15,8 +15,13 @@
 //   dates->destroyDate(date);                                  // date is null now
 //
 // Second counts are signed 64-bit with zero at 1970-01-01 00:00:00 UTC;
-// isLocal says whether the record's fields are local time or UTC. Results
-// typed int are the date record's own (0 success, -1 failure).
+// isLocal says whether the record's fields are local time or UTC. UTC counts
+// are exact over the whole calendar (0001-01-01 to 9999-12-31). Local time
+// follows the zone's rules within the C library's range (instants 0 to
+// 2147397247, 2038-01-18 03:14:07 UTC; for records, 1971 up to that limit);
+// before it the zone's standard offset applies, after it the offset the zone
+// keeps at the limit. Results typed int are the date record's own (0
+// success, -1 failure).
 #ifndef ZEDEDOZE_IUTILDAT_H
 #define ZEDEDOZE_IUTILDAT_H
 

@@ -210,15 +210,17 @@ TEST(ZvConv, BoundedConversionsStayWithinCapacity)
             ASSERT_LE(consumed, static_cast<int>(text.size()));
             EXPECT_EQ(consumed == static_cast<int>(text.size()), cap >= static_cast<int>(whole.size()));
             // Never half a surrogate pair.
-            if (consumed > 0)
-                EXPECT_FALSE(text[consumed - 1] == 0xD83D);
+            if (consumed > 0) {
+                EXPECT_NE(text[static_cast<std::size_t>(consumed) - 1], 0xD83D);
+            }
             Bytes part(out.data(), n);
             EXPECT_EQ(endState, 0);
-            if (stateful) // a complete text of its own
-                EXPECT_EQ(toText(part, *locale), toText(toBytes(text.substr(0, static_cast<std::size_t>(consumed)), *locale), *locale))
-                    << "capacity " << cap;
-            else
+            if (stateful) { // a complete text of its own
+                Text prefix = text.substr(0, static_cast<std::size_t>(consumed));
+                EXPECT_EQ(toText(part, *locale), toText(toBytes(prefix, *locale), *locale)) << "capacity " << cap;
+            } else {
                 EXPECT_EQ(part, whole.substr(0, n));
+            }
         }
         for (unsigned int cap = 0; cap <= text.size() + 1; ++cap) {
             std::vector<IUChar> out(cap + 8, 0x5555);
@@ -231,8 +233,51 @@ TEST(ZvConv, BoundedConversionsStayWithinCapacity)
             Text expected = toText(whole, *locale);
             EXPECT_EQ(part, expected.substr(0, n));
             EXPECT_EQ(consumed == static_cast<int>(whole.size()), cap >= expected.size());
-            if (n > 0)
+            if (n > 0) {
                 EXPECT_NE(part.back(), 0xD83D) << "half a surrogate pair";
+            }
+        }
+    }
+}
+
+// Long texts take the vector and batched paths; they must give exactly
+// what converting one character at a time gives, wherever the odd
+// characters (beyond ASCII, unmappable, surrogates) fall in a block.
+TEST(ZvConv, LongTextsMatchCharacterByCharacterConversion)
+{
+    const char16_t odd[] = {u'\u00e9', u'\u20ac', u'\u65e5', u'\uff71', u'\u0080', 0xD800, 0xDC00, u'\u00ff'};
+    std::mt19937 rng(7);
+    for (unsigned int cp : {1252u, 28591u, 437u, 932u, 936u, 51932u, 54936u, 65001u}) {
+        SCOPED_TRACE(cp);
+        auto locale = localeFor(cp);
+        for (int round = 0; round < 40; ++round) {
+            Text text;
+            std::size_t n = 20 + rng() % 200;
+            while (text.size() < n) {
+                unsigned int r = rng() % 40;
+                if (r == 0)
+                    text += u"\U0001f600";
+                else if (r < 6)
+                    text += odd[rng() % (sizeof odd / sizeof odd[0])];
+                else
+                    text += static_cast<char16_t>(0x20 + rng() % 0x5F);
+            }
+            Bytes expected;
+            for (std::size_t i = 0; i < text.size(); ++i) {
+                std::size_t units = (text[i] >= 0xD800 && text[i] <= 0xDBFF && i + 1 < text.size() &&
+                                     text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) ? 2 : 1;
+                expected += toBytes(text.substr(i, units), *locale);
+                i += units - 1;
+            }
+            Bytes bytes = toBytes(text, *locale);
+            ASSERT_EQ(bytes, expected) << "round " << round;
+            Text decoded;
+            for (char b : bytes) // single bytes decode alone only on single-byte pages
+                if (locale->getMaxMBCSBytesPerChar() == 1)
+                    decoded += toText(Bytes(1, b), *locale);
+            if (locale->getMaxMBCSBytesPerChar() == 1) {
+                EXPECT_EQ(toText(bytes, *locale), decoded);
+            }
         }
     }
 }
@@ -270,8 +315,9 @@ TEST(ZvConv, IsoJapaneseBoundedCallsEachMakeACompleteText)
         ASSERT_GT(consumed, 0);
         Bytes piece(out, n);
         EXPECT_EQ(endState, 0);
-        if (piece.find('\x1b') != Bytes::npos)
+        if (piece.find('\x1b') != Bytes::npos) {
             EXPECT_EQ(piece.substr(piece.size() - 3), "\x1b(B");
+        }
         joined += toText(piece, *jis);
         pos += static_cast<std::size_t>(consumed);
         ++pieces;

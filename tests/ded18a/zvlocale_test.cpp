@@ -112,3 +112,72 @@ TEST_F(GlobalLocale, PageLocalesTakeTheGlobalLanguage)
 }
 
 } // namespace
+
+namespace {
+
+std::u16string text(const ZvUString& s)
+{
+    return std::u16string(s.getBuffer(), s.getLength());
+}
+
+TEST(ZvUStringLocale, CaseMappingFollowsTheLanguage)
+{
+    std::unique_ptr<ZvLocale> turkish, english;
+    ZvLocale* made = nullptr;
+    ASSERT_EQ(ZvLocale::create("tr_TR.1254", made), 0);
+    turkish.reset(made);
+    ASSERT_EQ(ZvLocale::create("en_US", made), 0);
+    english.reset(made);
+    struct Case {
+        const ZvLocale* locale;
+        bool upper;
+        const char16_t* in;
+        const char16_t* out;
+    } cases[] = {
+        {turkish.get(), true, u"istanbul", u"\u0130STANBUL"},
+        {turkish.get(), false, u"ISPARTA", u"\u0131sparta"},
+        {turkish.get(), true, u"\u00e7i\u011fi", u"\u00c7\u0130\u011e\u0130"},
+        {english.get(), true, u"istanbul", u"ISTANBUL"},
+        {nullptr, true, u"stra\u00dfe", u"STRASSE"},
+        {nullptr, false, u"ISPARTA", u"isparta"},
+    };
+    for (const Case& c : cases) {
+        ZvUString s(c.in);
+        if (c.upper)
+            s.makeUpper(c.locale);
+        else
+            s.makeLower(c.locale);
+        EXPECT_EQ(text(s), c.out);
+    }
+}
+
+TEST(ZvUStringLocale, AssignMbcsReadsTheLocalesCodePage)
+{
+    struct Case {
+        unsigned int cp; // 0: no locale (UTF-8)
+        const char* bytes;
+        const char16_t* units;
+        int status;
+    } cases[] = {
+        {0, "caf\xc3\xa9", u"caf\u00e9", 0},
+        {0, "\xef\xbf\xbd", u"\ufffd", 0},    // a real U+FFFD is clean
+        {0, "a\xc3", u"a\ufffd", 1},          // cut off
+        {1252, "caf\xe9\x80", u"caf\u00e9\u20ac", 0},
+        {932, "\x93\xfa\x96\x7b", u"\u65e5\u672c", 0},
+        {932, "\x93", u"\ufffd", 1},
+        {50220, "a\x1b$BF|\x1b(B", u"a\u65e5", 0},
+        {54936, "\x84\x31\xa4\x37", u"\ufffd", 0}, // GB18030's own U+FFFD
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        std::unique_ptr<ZvLocale> locale(c.cp != 0 ? ZvLocale::createForCodePage(c.cp, nullptr) : nullptr);
+        ZvUString s(u"old");
+        EXPECT_EQ(s.assignMBCS(c.bytes, locale.get()), c.status);
+        EXPECT_EQ(text(s), c.units);
+    }
+    ZvUString s(u"old");
+    EXPECT_EQ(s.assignMBCS(nullptr, nullptr), 0);
+    EXPECT_TRUE(s.isEmpty());
+}
+
+} // namespace

@@ -340,6 +340,24 @@ TEST(ZvUString, CaseMappingAgreesWithIcu)
                           : u_strToLower(out, 64, s.data(), int32_t(s.size()), "", &error);
         return std::u16string(out, U_SUCCESS(error) ? n : 0);
     };
+    // Every length around the vector blocks, growing ("ß") or not, with the
+    // odd unit at the start or at the end.
+    for (unsigned length = 0; length < 50; ++length) {
+        for (const IUChar odd : {u'x', u'\u00df', u'\u00e9', u'\u4e00'}) {
+            std::u16string front(length, u'k'), back(length, u'K');
+            if (length) {
+                front[0] = odd;
+                back[length - 1] = odd;
+            }
+            for (const std::u16string& in : {front, back}) {
+                ZvUString u(in.c_str(), unsigned(in.size())), l(in.c_str(), unsigned(in.size()));
+                u.makeUpper(nullptr);
+                l.makeLower(nullptr);
+                ASSERT_EQ(text(u), icu(in, true)) << length;
+                ASSERT_EQ(text(l), icu(in, false)) << length;
+            }
+        }
+    }
     for (unsigned c = 1; c < 0x3000; ++c) {
         for (const std::u16string& context : {std::u16string(u"xYz"), std::u16string(u"\u039f\u03a3")}) {
             std::u16string in = context + IUChar(c) + u"q" + context + u"0123456789";

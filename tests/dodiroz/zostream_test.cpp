@@ -198,6 +198,15 @@ TEST(ZoStreamMemory, GrowsToLongTextsAndFlushChangesNothing)
     EXPECT_EQ(s.getText()[s.getLength()], 0);
 }
 
+TEST(ZoStreamMemory, ATextBeyondWhatALengthCanCountIsRefusedAndKeepsTheText)
+{
+    ZoMemorySink sink;
+    ASSERT_TRUE(sink.append(u"kept", 4));
+    // The units are never read: the count alone is refused.
+    EXPECT_FALSE(sink.append(u"x", std::size_t(UINT_MAX)));
+    EXPECT_EQ(std::u16string(sink.text(), sink.length()), std::u16string(u"kept"));
+}
+
 // A pipe whose read end does not block, to see exactly what reached it.
 class Pipe {
 public:

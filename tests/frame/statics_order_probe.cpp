@@ -49,6 +49,21 @@ bool wasFreed(const void* block, int since)
 
 } // namespace
 
+// The singleton outlives the unload on purpose: it is no leak.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
+// Allocation pairs with the recording release.
+void* operator new(std::size_t size)
+{
+    if (void* block = std::malloc(size ? size : 1))
+        return block;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) { return operator new(size); }
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return std::malloc(size ? size : 1); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { recordFree(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { recordFree(block); }
 void operator delete(void* block) noexcept { recordFree(block); }
 void operator delete(void* block, std::size_t) noexcept { recordFree(block); }
 void operator delete[](void* block) noexcept { recordFree(block); }

@@ -6,6 +6,7 @@
 #include <assert_recorder.h>
 #include <host_recorder.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
@@ -35,6 +36,67 @@ protected:
     const IUtilsDate& m_dates = m_impl;
     int m_nSavedFlag = 0;
 };
+
+#if defined(__GNUC__)
+// Kit code calls the interface by slot: the operations must keep their order.
+// In the Itanium C++ ABI a pointer to a virtual member holds 1 + the slot's
+// byte offset in the virtual table.
+template <class F> std::ptrdiff_t slotOf(F member)
+{
+    struct Raw {
+        std::ptrdiff_t ptr;
+        std::ptrdiff_t adj;
+    } raw;
+    static_assert(sizeof member == sizeof raw, "Itanium member pointer");
+    std::memcpy(&raw, &member, sizeof raw);
+    return (raw.ptr - 1) / static_cast<std::ptrdiff_t>(sizeof(void*));
+}
+
+TEST(DateUtilsInterface, OperationsKeepTheirSlots)
+{
+    using D = IUtilsDate;
+    using U = IUChar;
+    const std::ptrdiff_t slots[] = {
+        slotOf(static_cast<ZvDate* (D::*)(const ZvDate&) const>(&D::createDate)),
+        slotOf(static_cast<ZvDate* (D::*)() const>(&D::createDate)),
+        slotOf(static_cast<IDateCompiledFormat<U>* (D::*)(const U*) const>(&D::compileFormat)),
+        slotOf(static_cast<IDateCompiledFormat<char>* (D::*)(const char*) const>(&D::compileFormat)),
+        slotOf(&D::destroyDate),
+        slotOf(static_cast<void (D::*)(IDateCompiledFormat<U>*&) const>(&D::destroyCompiledFormat)),
+        slotOf(static_cast<void (D::*)(IDateCompiledFormat<char>*&) const>(&D::destroyCompiledFormat)),
+        slotOf(&D::isValid),
+        slotOf(&D::getYear),
+        slotOf(&D::getMonth),
+        slotOf(&D::getDay),
+        slotOf(&D::getHour),
+        slotOf(&D::getMinute),
+        slotOf(&D::getSecond),
+        slotOf(&D::getFraction),
+        slotOf(&D::setDate),
+        slotOf(&D::copyDate),
+        slotOf(static_cast<int (D::*)(ZvDate*, const U*) const>(&D::setFromText)),
+        slotOf(static_cast<int (D::*)(ZvDate*, const char*) const>(&D::setFromText)),
+        slotOf(&D::setFromSeconds),
+        slotOf(static_cast<int (D::*)(ZvDate*, const U*, const IDateCompiledFormat<U>*) const>(&D::setFromText)),
+        slotOf(static_cast<int (D::*)(ZvDate*, const char*, const IDateCompiledFormat<char>*) const>(&D::setFromText)),
+        slotOf(static_cast<int (D::*)(ZvDate*, const U*, const U*) const>(&D::setFromText)),
+        slotOf(static_cast<int (D::*)(ZvDate*, const char*, const char*) const>(&D::setFromText)),
+        slotOf(static_cast<ISTATUS (D::*)(const ZvDate*, U*) const>(&D::getText)),
+        slotOf(static_cast<ISTATUS (D::*)(const ZvDate*, char*) const>(&D::getText)),
+        slotOf(&D::getSeconds),
+        slotOf(static_cast<int (D::*)(const ZvDate*, U*, const IDateCompiledFormat<U>*, unsigned int*) const>(
+            &D::getText)),
+        slotOf(static_cast<int (D::*)(const ZvDate*, char*, const IDateCompiledFormat<char>*, unsigned int*) const>(
+            &D::getText)),
+        slotOf(static_cast<int (D::*)(const ZvDate*, U*, const U*) const>(&D::getText)),
+        slotOf(static_cast<int (D::*)(const ZvDate*, char*, const char*) const>(&D::getText)),
+        slotOf(&D::getFixedNumber),
+    };
+    ASSERT_EQ(sizeof slots / sizeof slots[0], 32u);
+    for (std::ptrdiff_t i = 0; i < 32; ++i)
+        EXPECT_EQ(slots[i], i) << "operation " << i;
+}
+#endif
 
 TEST_F(DateUtils, DefaultDateFollowsTheFlagAtEachCreation)
 {

@@ -81,10 +81,10 @@ TYPED_TEST(IUtilsDecimalBoth, NullArgumentsGiveTheirResults)
     EXPECT_EQ(u.isNegative(&x), ITRUE);
 
     char buffer[10] = "untouched";
-    IBOOLEAN flag = static_cast<IBOOLEAN>(7);
+    IBOOLEAN flag = ITRUE; // a call that wrote it would leave IFALSE: the text fits
     EXPECT_EQ(u.toString(nullptr, buffer, 10, &flag), -1);
     EXPECT_EQ(u.toString(&x, nullptr, 10, &flag), -1);
-    EXPECT_EQ(flag, 7);
+    EXPECT_EQ(flag, ITRUE);
     EXPECT_STREQ(buffer, "untouched");
 
     double d = 42.0;
