@@ -348,6 +348,29 @@ TEST(AllocationFailure, Versions)
     }, false); // the text copies assert in the string engine or come back empty
 }
 
+TEST(AllocationFailure, MultibyteStrings)
+{
+    ILocaleImpl sjis;
+    ASSERT_EQ(sjis.init(932), ISUCCESS);
+    // Without a buffer the copy reads as null or empty; with one it is whole.
+    const auto outcome = [](const IMBCSString& copy, const char* expected) {
+        if (copy.getBuffer() == nullptr || copy.getBuffer()[0] == 0)
+            return Outcome::Refused;
+        return std::strcmp(copy.getBuffer(), expected) == 0 ? Outcome::Done : Outcome::Wrong;
+    };
+    sweep("IMBCSString from UTF-16", [&] {
+        IMBCSString copy(u"\u65e5\u672c and more text than fits in a small buffer", &sjis);
+        return outcome(copy, "\x93\xfa\x96\x7b and more text than fits in a small buffer");
+    });
+    sweep("IMBCSString from an IUString", [&] {
+        const IUString text(kLong, IUSTRING_ALL);
+        if (text.getLength() == 0)
+            return Outcome::Refused;
+        IMBCSString copy(&text, &sjis);
+        return outcome(copy, "a text long enough to need a heap buffer of its own, and more");
+    });
+}
+
 // Code pages of each kind: UTF-8, single-byte, double-byte, stateful.
 const unsigned int kCodePages[] = {65001, 1252, 932, 50220};
 
@@ -483,6 +506,7 @@ TEST(AllocationFailure, UtilitiesInstance)
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+        ruradovoSetReporter(&countingReporter); // the failures assert; keep the log quiet
         for (long n = 1; n < 10000; ++n) {
             const long before = failalloc::liveBlocks();
             failalloc::arm(n);
