@@ -407,6 +407,44 @@ TEST(AllocationFailure, Locales)
     }
 }
 
+TEST(AllocationFailure, LocaleCopies)
+{
+    ILocaleImpl original;
+    ASSERT_EQ(original.init(50220), ISUCCESS);
+    sweep("ILocaleImpl copy and assignment", [&original] {
+        ILocaleImpl copy(original);
+        ILocaleImpl assigned;
+        assigned = original;
+        if (!copy.getZvLocale() || !assigned.getZvLocale())
+            return Outcome::Refused;
+        return copy.getCodePageId() == 50220 && assigned.getCodePageId() == 50220 ? Outcome::Done : Outcome::Wrong;
+    });
+}
+
+TEST(AllocationFailure, ThreadStructures)
+{
+    IUtilsCommonImpl utils;
+    // The thread's global locale is made again each run; a failed run leaves
+    // none, and the next run makes it.
+    // Once refused, the locale is made again with nothing armed, so that the
+    // run ends with what it began with.
+    const auto refused = [&utils] {
+        failalloc::disarm();
+        utils.initThreadStructs();
+        return Outcome::Refused;
+    };
+    sweep("initThreadStructs", [&utils, &refused] {
+        utils.deinitThreadStructs();
+        if (utils.initThreadStructs() != ISUCCESS)
+            return refused();
+        IUString code(u"--", IUSTRING_ALL);
+        if (utils.getLanguageCode(code) != ISUCCESS)
+            return Outcome::Refused;
+        return code.getLength() >= 2 && code.getBuffer()[0] != u'-' ? Outcome::Done : Outcome::Wrong;
+    }, false); // a locale the engine could not make is a status, as for an unknown name
+    ASSERT_EQ(utils.initThreadStructs(), ISUCCESS);
+}
+
 TEST(AllocationFailure, MessageCatalogs)
 {
     TempDir dir;
