@@ -348,6 +348,29 @@ TEST(AllocationFailure, Versions)
     }, false); // the text copies assert in the string engine or come back empty
 }
 
+TEST(AllocationFailure, MultibyteStrings)
+{
+    ILocaleImpl sjis;
+    ASSERT_EQ(sjis.init(932), ISUCCESS);
+    // Without a buffer the copy reads as null or empty; with one it is whole.
+    const auto outcome = [](const IMBCSString& copy, const char* expected) {
+        if (copy.getBuffer() == nullptr || copy.getBuffer()[0] == 0)
+            return Outcome::Refused;
+        return std::strcmp(copy.getBuffer(), expected) == 0 ? Outcome::Done : Outcome::Wrong;
+    };
+    sweep("IMBCSString from UTF-16", [&] {
+        IMBCSString copy(u"\u65e5\u672c and more text than fits in a small buffer", &sjis);
+        return outcome(copy, "\x93\xfa\x96\x7b and more text than fits in a small buffer");
+    });
+    sweep("IMBCSString from an IUString", [&] {
+        const IUString text(kLong, IUSTRING_ALL);
+        if (text.getLength() == 0)
+            return Outcome::Refused;
+        IMBCSString copy(&text, &sjis);
+        return outcome(copy, "a text long enough to need a heap buffer of its own, and more");
+    });
+}
+
 // Code pages of each kind: UTF-8, single-byte, double-byte, stateful.
 const unsigned int kCodePages[] = {65001, 1252, 932, 50220};
 
@@ -382,6 +405,44 @@ TEST(AllocationFailure, Locales)
             return std::memcmp(limited, bytes, written) == 0 ? Outcome::Done : Outcome::Wrong;
         }, false);
     }
+}
+
+TEST(AllocationFailure, LocaleCopies)
+{
+    ILocaleImpl original;
+    ASSERT_EQ(original.init(50220), ISUCCESS);
+    sweep("ILocaleImpl copy and assignment", [&original] {
+        ILocaleImpl copy(original);
+        ILocaleImpl assigned;
+        assigned = original;
+        if (!copy.getZvLocale() || !assigned.getZvLocale())
+            return Outcome::Refused;
+        return copy.getCodePageId() == 50220 && assigned.getCodePageId() == 50220 ? Outcome::Done : Outcome::Wrong;
+    });
+}
+
+TEST(AllocationFailure, ThreadStructures)
+{
+    IUtilsCommonImpl utils;
+    // The thread's global locale is made again each run; a failed run leaves
+    // none, and the next run makes it.
+    // Once refused, the locale is made again with nothing armed, so that the
+    // run ends with what it began with.
+    const auto refused = [&utils] {
+        failalloc::disarm();
+        utils.initThreadStructs();
+        return Outcome::Refused;
+    };
+    sweep("initThreadStructs", [&utils, &refused] {
+        utils.deinitThreadStructs();
+        if (utils.initThreadStructs() != ISUCCESS)
+            return refused();
+        IUString code(u"--", IUSTRING_ALL);
+        if (utils.getLanguageCode(code) != ISUCCESS)
+            return Outcome::Refused;
+        return code.getLength() >= 2 && code.getBuffer()[0] != u'-' ? Outcome::Done : Outcome::Wrong;
+    }, false); // a locale the engine could not make is a status, as for an unknown name
+    ASSERT_EQ(utils.initThreadStructs(), ISUCCESS);
 }
 
 TEST(AllocationFailure, MessageCatalogs)
@@ -483,6 +544,7 @@ TEST(AllocationFailure, UtilitiesInstance)
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
+        ruradovoSetReporter(&countingReporter); // the failures assert; keep the log quiet
         for (long n = 1; n < 10000; ++n) {
             const long before = failalloc::liveBlocks();
             failalloc::arm(n);
