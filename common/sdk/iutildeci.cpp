@@ -5,6 +5,22 @@
 
 #include "sdkassert.h"
 
+namespace {
+
+// Runs a step of the decimal library, turning its exception into IFAILURE.
+template <class Step>
+ISTATUS guarded(Step step)
+{
+    try {
+        step();
+    } catch (ZiZodException&) {
+        return IFAILURE;
+    }
+    return ISUCCESS;
+}
+
+} // namespace
+
 template <int N>
 IUtilsDecimal<N>::~IUtilsDecimal()
 {
@@ -40,12 +56,7 @@ ISTATUS IUtilsDecimalImpl<N>::assign(ZvDecimalFixed<N>* target, const ZvDecimalF
 {
     if (target == nullptr || source == nullptr)
         return IFAILURE;
-    try {
-        target->assignFrom(*source);
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { target->assignFrom(*source); });
 }
 
 template <int N>
@@ -63,12 +74,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, const char* 
 {
     if (value == nullptr || text == nullptr)
         return IFAILURE;
-    try {
-        value->convertFrom(text, static_cast<const char**>(nullptr), '\0', '.');
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { value->convertFrom(text, static_cast<const char**>(nullptr), '\0', '.'); });
 }
 
 template <int N>
@@ -76,12 +82,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, double numbe
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        value->convertFrom(number);
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { value->convertFrom(number); });
 }
 
 template <int N>
@@ -89,12 +90,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::uint64_
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        value->convertFrom(number);
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { value->convertFrom(number); });
 }
 
 template <int N>
@@ -102,12 +98,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::int64_t
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        value->convertFrom(number);
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { value->convertFrom(number); });
 }
 
 template <int N>
@@ -115,12 +106,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, int number) 
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        value->convertFrom(number, 0);
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { value->convertFrom(number, 0); });
 }
 
 template <int N>
@@ -155,12 +141,7 @@ ISTATUS IUtilsDecimalImpl<N>::toUnsignedInt64(const ZvDecimalFixed<N>* value, st
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        *result = value->toUnsignedInt64();
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { *result = value->toUnsignedInt64(); });
 }
 
 template <int N>
@@ -168,12 +149,7 @@ ISTATUS IUtilsDecimalImpl<N>::toInt64(const ZvDecimalFixed<N>* value, std::int64
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        *result = value->toInt64();
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { *result = value->toInt64(); });
 }
 
 template <int N>
@@ -181,12 +157,7 @@ ISTATUS IUtilsDecimalImpl<N>::toInt32(const ZvDecimalFixed<N>* value, int* resul
 {
     if (value == nullptr)
         return IFAILURE;
-    try {
-        *result = value->toInt32();
-    } catch (ZiZodException&) {
-        return IFAILURE;
-    }
-    return ISUCCESS;
+    return guarded([&] { *result = value->toInt32(); });
 }
 
 template <int N>
