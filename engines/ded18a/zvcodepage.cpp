@@ -570,32 +570,16 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
         }
         // Characters of one or two bytes of the BMP, the common case, while
         // two bytes are left; a long single-byte run goes back to the vector path.
-        unsigned int singles = 0, blocks = 0;
+        unsigned int singles = 0;
         while (n - i >= 2 && o < cap) {
             std::uint32_t first = nodes[src[i]];
             if (first < 0x10000) {
-#if defined(__SSE2__)
-                // Short ASCII runs between characters widen 16 at a time
-                // here; a long run goes back to the wide path above.
-                if (src[i] < 0x80 && ++singles > 2 && t.asciiIdentity && n - i >= 16 && cap - o >= 16) {
-                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-                    if (_mm_movemask_epi8(v) == 0) {
-                        if (++blocks > 4)
-                            break;
-                        const __m128i zero = _mm_setzero_si128();
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), _mm_unpacklo_epi8(v, zero));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o + 8), _mm_unpackhi_epi8(v, zero));
-                        i += 16;
-                        o += 16;
-                        continue;
-                    }
-                }
-#endif
+                if (src[i] < 0x80 && ++singles > 2)
+                    break;
                 dst[o++] = static_cast<IUChar>(first);
                 ++i;
                 continue;
             }
-            blocks = 0;
             if (!(first & ZV_TO_CHILD))
                 break;
             std::uint32_t second = nodes[(first & ~ZV_TO_TAGS) * 256u + src[i + 1]];
