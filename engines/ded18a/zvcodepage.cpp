@@ -480,7 +480,6 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
         // whole-text conversion, whose every later unit adds a byte).
         std::size_t batch = (cap - o) / 2 < n - i ? (cap - o) / 2 : n - i;
         const std::size_t batchEnd = i + batch;
-        unsigned int singles = 0; // a long run of single bytes goes back to the vector path
         if (!t.dbcsFrom.empty()) {
             const std::uint16_t* pairs = t.dbcsFrom.data();
             while (i < batchEnd) {
@@ -489,8 +488,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
                     d[o] = static_cast<unsigned char>(v >> 8);
                     d[o + 1] = static_cast<unsigned char>(v);
                     o += 2;
-                    singles = 0;
-                } else if (v != 0 && ++singles <= 2) {
+                } else if (v >= 0x80) { // ASCII goes back to the vector path
                     d[o++] = static_cast<unsigned char>(v);
                 } else {
                     break;
@@ -501,8 +499,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
         while (i < batchEnd) {
             std::uint32_t f = table[src[i]];
             std::uint32_t flen = f >> 24;
-            singles = flen == 1 ? singles + 1 : 0;
-            if (flen - 1 > 1 || singles > 2)
+            if (flen - 1 > 1 || (f & 0xFF) < 0x80)
                 break;
             d[o] = static_cast<unsigned char>(f);
             d[o + 1] = static_cast<unsigned char>(f >> 8);
@@ -569,39 +566,22 @@ std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, s
             o += k;
         }
         // Characters of one or two bytes of the BMP, the common case, while
-        // two bytes are left; a long single-byte run goes back to the vector path.
-        unsigned int singles = 0, blocks = 0;
+        // two bytes are left; ASCII, even one byte, goes back to the vector
+        // path (measured faster than copying short runs here).
         while (n - i >= 2 && o < cap) {
             std::uint32_t first = nodes[src[i]];
             if (first < 0x10000) {
-#if defined(__SSE2__)
-                // Short ASCII runs between characters widen 16 at a time
-                // here; a long run goes back to the wide path above.
-                if (src[i] < 0x80 && ++singles > 2 && t.asciiIdentity && n - i >= 16 && cap - o >= 16) {
-                    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-                    if (_mm_movemask_epi8(v) == 0) {
-                        if (++blocks > 4)
-                            break;
-                        const __m128i zero = _mm_setzero_si128();
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o), _mm_unpacklo_epi8(v, zero));
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dst + o + 8), _mm_unpackhi_epi8(v, zero));
-                        i += 16;
-                        o += 16;
-                        continue;
-                    }
-                }
-#endif
+                if (src[i] < 0x80)
+                    break;
                 dst[o++] = static_cast<IUChar>(first);
                 ++i;
                 continue;
             }
-            blocks = 0;
             if (!(first & ZV_TO_CHILD))
                 break;
             std::uint32_t second = nodes[(first & ~ZV_TO_TAGS) * 256u + src[i + 1]];
             if (second >= 0x10000)
                 break;
-            singles = 0;
             dst[o++] = static_cast<IUChar>(second);
             i += 2;
         }

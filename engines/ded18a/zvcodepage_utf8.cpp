@@ -83,10 +83,10 @@ std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& con
             continue;
         }
         // BMP characters while there is room for three bytes a unit: no
-        // capacity test; a long ASCII run goes back to the vector path.
+        // capacity test; ASCII, even one unit, goes back to the vector path
+        // (measured faster than copying short runs here).
         std::size_t batch = (cap - o) / 3 < n - i ? (cap - o) / 3 : n - i;
         const std::size_t batchEnd = i + batch;
-        unsigned int ascii = 0;
         while (i < batchEnd) {
             std::uint32_t u = src[i];
 #if defined(ZV_HAVE_AVX2_PATH)
@@ -94,23 +94,17 @@ std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& con
                 std::size_t k = utf8ThreeByteBlocks(src + i, batchEnd - i, d + o, (batchEnd - i) * 3);
                 i += k;
                 o += k * 3;
-                if (k != 0) {
-                    ascii = 0;
+                if (k != 0)
                     continue;
-                }
             }
 #endif
             if (u < 0x80) {
-                if (++ascii > 4)
-                    break;
-                d[o++] = static_cast<unsigned char>(u);
+                break;
             } else if (u < 0x800) {
-                ascii = 0;
                 d[o] = static_cast<unsigned char>(0xC0 | (u >> 6));
                 d[o + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
                 o += 2;
             } else if ((u & 0xF800) != 0xD800) {
-                ascii = 0;
                 d[o] = static_cast<unsigned char>(0xE0 | (u >> 12));
                 d[o + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
                 d[o + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
@@ -233,10 +227,9 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
             continue;
         }
         // Whole BMP characters of up to three bytes while the source has
-        // three more bytes and the destination room; a long ASCII run goes
-        // back to the vector path.
+        // three more bytes and the destination room; ASCII goes back to the
+        // vector path.
         {
-            unsigned int ascii = 0;
 #if defined(ZV_HAVE_AVX2_PATH)
             const bool ssse3 = cpuHasSsse3();
 #endif
@@ -247,24 +240,16 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
                     std::size_t k = utf8DecodeThreeByteBlocks(s + i, n - i, dst + o, cap - o);
                     i += k;
                     o += k / 3;
-                    if (k != 0) {
-                        ascii = 0;
+                    if (k != 0)
                         continue;
-                    }
                 }
 #endif
-                if (b0 < 0x80) {
-                    if (++ascii > 4)
-                        break;
-                    dst[o++] = b0;
-                    ++i;
-                    continue;
-                }
+                if (b0 < 0x80)
+                    break; // ASCII goes back to the vector path, even for one byte: measured faster
                 unsigned char t1 = s[i + 1];
                 if ((b0 & 0xE0) == 0xC0 && b0 >= 0xC2 && (t1 & 0xC0) == 0x80) {
                     dst[o++] = static_cast<IUChar>((b0 & 0x1Fu) << 6 | (t1 & 0x3Fu));
                     i += 2;
-                    ascii = 0;
                     continue;
                 }
                 unsigned char t2 = s[i + 2];
@@ -275,7 +260,6 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
                     break;
                 dst[o++] = static_cast<IUChar>(c);
                 i += 3;
-                ascii = 0;
             }
             if (i == n)
                 break;
