@@ -31,6 +31,24 @@ ZvLocale* duplicate(const ZvLocale* locale)
                                        locale->getLanguage());
 }
 
+// Every operation but init and isCompatible needs an engine locale; a
+// locale whose init never succeeded is a caller's error.
+bool hasLocale(const ZvLocale* locale)
+{
+    ZDZ_ASSERT(locale != nullptr);
+    return locale != nullptr;
+}
+
+// The texts and buffers an operation needs; a missing one is reported to the
+// host as 37000.
+bool given(const void* first, const void* second)
+{
+    if (first != nullptr && second != nullptr)
+        return true;
+    sdkSetLastErrorFromCatalog(kMsgNullArgument);
+    return false;
+}
+
 } // namespace
 
 ILocale::~ILocale() {}
@@ -86,29 +104,22 @@ ISTATUS ILocaleImpl::init(unsigned int codePageId)
 
 unsigned int ILocaleImpl::getCodePageId() const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale))
         return 0;
     return static_cast<unsigned int>(m_pLocale->getNumericAttr(ZvLocale::ATTR_CODE_PAGE));
 }
 
 unsigned int ILocaleImpl::getMaxMBCSBytesPerChar() const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale))
         return 0;
     return m_pLocale->getMaxMBCSBytesPerChar();
 }
 
 IBOOLEAN ILocaleImpl::isValidStr(const IUChar* text, unsigned int& position) const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale) || !given(text, text))
         return IFALSE;
-    if (text == nullptr) {
-        sdkSetLastErrorFromCatalog(kMsgNullArgument);
-        return IFALSE;
-    }
     unsigned int checked = 0;
     if (zvUCheckAll(text, checked, zvUIsValid, m_pLocale) == 0)
         return IFALSE;
@@ -118,38 +129,23 @@ IBOOLEAN ILocaleImpl::isValidStr(const IUChar* text, unsigned int& position) con
 
 unsigned int ILocaleImpl::U2M(const IUChar* source, char* destination) const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale) || !given(source, destination))
         return 0;
-    if (source == nullptr || destination == nullptr) {
-        sdkSetLastErrorFromCatalog(kMsgNullArgument);
-        return 0;
-    }
     return zvU2M(source, destination, m_pLocale);
 }
 
 unsigned int ILocaleImpl::M2U(const char* source, IUChar* destination) const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale) || !given(source, destination))
         return 0;
-    if (source == nullptr || destination == nullptr) {
-        sdkSetLastErrorFromCatalog(kMsgNullArgument);
-        return 0;
-    }
     return zvM2U(source, destination, m_pLocale);
 }
 
 unsigned int ILocaleImpl::M2U(const char* source, int sourceLength, IUChar* destination,
                               unsigned int capacity, IBOOLEAN& truncated) const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale) || !given(source, destination))
         return 0;
-    if (source == nullptr || destination == nullptr) {
-        sdkSetLastErrorFromCatalog(kMsgNullArgument);
-        return 0;
-    }
     if (sourceLength < 0)
         sourceLength = static_cast<int>(std::strlen(source));
     int finalState = 0; // discarded: each call starts from the initial state
@@ -163,13 +159,8 @@ unsigned int ILocaleImpl::M2U(const char* source, int sourceLength, IUChar* dest
 unsigned int ILocaleImpl::U2MLimited(const IUChar* source, int sourceLength, char* destination,
                                      int capacity, IBOOLEAN flag, int& consumed) const
 {
-    ZDZ_ASSERT(m_pLocale != nullptr);
-    if (m_pLocale == nullptr)
+    if (!hasLocale(m_pLocale) || !given(source, destination))
         return 0;
-    if (source == nullptr || destination == nullptr) {
-        sdkSetLastErrorFromCatalog(kMsgNullArgument);
-        return 0;
-    }
     if (sourceLength < 0)
         sourceLength = static_cast<int>(std::char_traits<IUChar>::length(source));
     int finalState = 0; // discarded: each call starts from the initial state
