@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
 #include <dlfcn.h>
 
 namespace {
@@ -36,18 +35,4 @@ BENCHMARK(BM_dlsym);
 
 } // namespace
 
-// Runs the repetitions of ours and of the anchor interleaved, so that load
-// from elsewhere on a shared machine falls on both alike.
-int main(int argc, char** argv)
-{
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <vector>
 
 #include <atomic>
 #include <cstdio>
@@ -51,18 +50,4 @@ BENCHMARK(BM_snprintf_sameText);
 
 } // namespace
 
-// Runs the repetitions of ours and of the anchor interleaved, so that load
-// from elsewhere on a shared machine falls on both alike.
-int main(int argc, char** argv)
-{
-    std::vector<char*> args(argv, argv + argc);
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    args.insert(args.begin() + 1, interleave);
-    int count = static_cast<int>(args.size());
-    benchmark::Initialize(&count, args.data());
-    if (benchmark::ReportUnrecognizedArguments(count, args.data()))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();
