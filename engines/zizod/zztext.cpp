@@ -572,6 +572,35 @@ inline const char* readRunChars(const char* p, u64& acc, int& count, int capacit
     return count > capacity ? nullptr : p;
 }
 
+// A zero keeps the text's scale, as far as the precision holds it.
+template <int N>
+inline ParseResult zeroOf(long long exactScale, Number<N>& out)
+{
+    const int precision = Traits<N>::PRECISION;
+    out.magnitude = 0;
+    out.negative = false;
+    out.scale = static_cast<int>(exactScale < 0 ? 0 : exactScale > precision ? precision : exactScale);
+    return PARSE_OK;
+}
+
+// Stores a magnitude of at most the precision's digits. A value rounded up
+// from 9.99...9 to 10.00...0 gives up one fraction digit to stay in the
+// precision, and overflows when it has none.
+template <int N>
+inline ParseResult store(typename Traits<N>::Mag magnitude, bool negative, int scale, Number<N>& out)
+{
+    if (magnitude == pow10Mag<N>(Traits<N>::PRECISION)) {
+        if (scale == 0)
+            return PARSE_OVERFLOW;
+        magnitude /= 10;
+        --scale;
+    }
+    out.magnitude = magnitude;
+    out.negative = negative && magnitude != 0;
+    out.scale = scale;
+    return PARSE_OK;
+}
+
 // Scales digits (every digit of the text, leading zeros included) by
 // 10^-exactScale into a number of the precision, rounding half away from zero.
 template <int N>
@@ -586,12 +615,8 @@ inline ParseResult finish(typename Traits<N>::Mag digits, bool negative, long lo
         out.scale = static_cast<int>(exactScale);
         return PARSE_OK;
     }
-    if (digits == 0) {
-        out.magnitude = 0;
-        out.negative = false;
-        out.scale = static_cast<int>(exactScale < 0 ? 0 : exactScale > precision ? precision : exactScale);
-        return PARSE_OK;
-    }
+    if (digits == 0)
+        return zeroOf<N>(exactScale, out);
     const int significant = countDigits(digits);
     const long long integerDigits = significant - exactScale;
     if (integerDigits > precision)
@@ -609,19 +634,9 @@ inline ParseResult finish(typename Traits<N>::Mag digits, bool negative, long lo
         } else if (drop > 0) {
             const Mag upToRound = magnitude / pow10Mag<N>(static_cast<int>(drop - 1));
             magnitude = upToRound / 10 + (upToRound % 10 >= 5 ? 1 : 0);
-            if (magnitude == pow10Mag<N>(precision)) {
-                // 9.99...9 rounded up to 10.00...0: one fraction digit less.
-                if (scale == 0)
-                    return PARSE_OVERFLOW;
-                magnitude /= 10;
-                --scale;
-            }
         }
     }
-    out.magnitude = magnitude;
-    out.negative = negative && magnitude != 0;
-    out.scale = scale;
-    return PARSE_OK;
+    return store<N>(magnitude, negative, scale, out);
 }
 
 // A digit run into the accumulator of each precision.
@@ -751,12 +766,8 @@ ParseResult parseGeneral(const char* text, char group, char decimalPoint, Number
     // The number is digits * 10^-exactScale; integerDigits of them stand
     // before the point.
     const long long exactScale = fracCount - exponent;
-    if (significant == 0) {
-        out.magnitude = 0;
-        out.negative = false;
-        out.scale = static_cast<int>(exactScale < 0 ? 0 : exactScale > precision ? precision : exactScale);
-        return PARSE_OK;
-    }
+    if (significant == 0)
+        return zeroOf<N>(exactScale, out);
     const long long integerDigits = significant - exactScale;
     if (integerDigits > precision)
         return PARSE_OVERFLOW;
@@ -777,19 +788,9 @@ ParseResult parseGeneral(const char* text, char group, char decimalPoint, Number
             magnitude = takeMagnitude<N>(runs, static_cast<int>(kept));
             if (kept < significant && runs.next() >= 5)
                 ++magnitude;
-            if (magnitude == pow10Mag<N>(precision)) {
-                // 9.99...9 rounded up to 10.00...0: one fraction digit less.
-                if (scale == 0)
-                    return PARSE_OVERFLOW;
-                magnitude /= 10;
-                --scale;
-            }
         }
     }
-    out.magnitude = magnitude;
-    out.negative = negative && magnitude != 0;
-    out.scale = scale;
-    return PARSE_OK;
+    return store<N>(magnitude, negative, scale, out);
 }
 
 } // namespace
