@@ -45,7 +45,7 @@ endfunction()
 function(zdz_test_target target)
   target_link_libraries(${target} PRIVATE zededoze_core zdz_test_support zdz_warnings)
   target_include_directories(${target} PRIVATE
-    ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common/sdk ${PROJECT_SOURCE_DIR}/engines
+    ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/common/sdk ${PROJECT_SOURCE_DIR}/base ${PROJECT_SOURCE_DIR}/engines
     ${PROJECT_SOURCE_DIR}/platform ${PROJECT_SOURCE_DIR}/tests/support)
   target_compile_definitions(${target} PRIVATE
     ZDZ_TEST_FIXTURES="${PROJECT_SOURCE_DIR}/tests/fixtures"
