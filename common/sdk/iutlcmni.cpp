@@ -8,8 +8,8 @@
 #include <new>
 
 #include "ded18a/zvconv.h"
+#include "ded18a/zvhome.h"
 #include "ded18a/zvlocale.h"
-#include "dodiroz/zvhome.h"
 #include "iutildati.h"
 #include "iutildeci.h"
 #include "sdkassert.h"

@@ -1,8 +1,8 @@
 // zvmsgcatalog.cpp - opening catalog files by folder, language and name.
 #include "ded18a/zvmsgcatalog.h"
 
+#include "ded18a/zvhome.h"
 #include "ded18a/zvlocale.h"
-#include "dodiroz/zvhome.h"
 
 #include <atomic>
 #include <new>
