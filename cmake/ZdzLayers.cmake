@@ -86,6 +86,26 @@ function(zdz_layer)
     set_property(GLOBAL APPEND PROPERTY ZDZ_LAYER_SOURCES ${sources})
   endif()
   set_property(GLOBAL APPEND PROPERTY ZDZ_LAYER_LIBS ${L_LIBS})
+  set_property(GLOBAL APPEND PROPERTY ZDZ_LAYERS ${L_NAME})
+  set_property(GLOBAL PROPERTY ZDZ_LAYER_DEPS_${L_NAME} ${L_DEPS})
+endfunction()
+
+# Writes file: one line per layer, "NAME|DEP,DEP|OBJECT,OBJECT", for the
+# tests that hold the layers at link level (tests/layers).
+function(zdz_layer_write_map file)
+  get_property(layers GLOBAL PROPERTY ZDZ_LAYERS)
+  set(content "")
+  foreach(layer IN LISTS layers)
+    get_property(deps GLOBAL PROPERTY ZDZ_LAYER_DEPS_${layer})
+    list(JOIN deps "," deps)
+    get_target_property(type ${layer} TYPE)
+    if(type STREQUAL "OBJECT_LIBRARY")
+      string(APPEND content "${layer}|${deps}|$<JOIN:$<TARGET_OBJECTS:${layer}>,,>\n")
+    else()
+      string(APPEND content "${layer}|${deps}|\n")
+    endif()
+  endforeach()
+  file(GENERATE OUTPUT ${file} CONTENT "${content}")
 endfunction()
 
 # The objects of every layer made so far, into variable out.
