@@ -20,9 +20,6 @@ ALLOWED = {
     # ZDZ_ASSERT (base/sdkassert.h) reports through ruradovoReport, from
     # every layer.
     ("*", "zdz_ruradovo"),
-    # zostream prints decimals through the exported ZiZodStringConvert: the
-    # public zostream.h carries the decimal operators (zvdecimal.h).
-    ("zdz_dodiroz", "zdz_zizod"),
 }
 
 
