@@ -8,5 +8,7 @@ set_target_properties(dererido PROPERTIES
   PREFIX "" OUTPUT_NAME "dererido" SUFFIX ".dll"
   CXX_VISIBILITY_PRESET hidden
   LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:zededoze>)
+# Its own name as SONAME: a shared object in a library folder names itself.
+target_link_options(dererido PRIVATE "LINKER:-soname,dererido.dll")
 add_dependencies(zededoze dererido)
-install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)

@@ -5,6 +5,7 @@
 // ZEDEDOZE_REGISTRY or else /etc/zededoze/registry.reg, read afresh by every
 // RegOpenKeyExA: an open key is a snapshot of its values. Sizes, types and
 // result codes are Win32's; a malformed file opens no key (ERROR_BADDB).
+// Narrow names and string data are UTF-8 (regfile.h says how files are read).
 #ifndef ZEDEDOZE_PLATFORM_REGISTRY_H
 #define ZEDEDOZE_PLATFORM_REGISTRY_H
 
@@ -38,8 +39,12 @@ enum : DWORD {
     REG_QWORD = 11,
 };
 
+#define ERROR_BAD_PATHNAME 161L
+
 // Opens subKey below key (a root or an open key; a null or empty subKey
-// opens key itself again). *result is the new key, or null on failure.
+// opens key itself again). *result is the new key, or null on failure:
+// ERROR_FILE_NOT_FOUND for a key the file lacks, ERROR_BAD_PATHNAME for a
+// subKey that starts with '\\', ERROR_BADDB for a malformed file.
 LONG RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired, HKEY* result);
 
 // Reads the value name (null or empty: the key's default value). With a null

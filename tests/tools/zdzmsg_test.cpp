@@ -34,9 +34,12 @@ protected:
         return path;
     }
 
-    ToolRun run(const std::string& arguments)
+    // Runs the tool; errors holds its standard error, or with toOutput its
+    // standard output.
+    ToolRun run(const std::string& arguments, bool toOutput = false)
     {
-        const std::string command = std::string(ZDZMSG_PATH) + " " + arguments + " 2>&1 >/dev/null";
+        const std::string command =
+            std::string(ZDZMSG_PATH) + " " + arguments + (toOutput ? " 2>/dev/null" : " 2>&1 >/dev/null");
         FILE* pipe = popen(command.c_str(), "r");
         ToolRun result{-1, ""};
         if (!pipe)
@@ -105,24 +108,39 @@ TEST_F(ZdzmsgTest, UnusableArgumentsAndFilesFail)
 {
     const std::string base = write("base.msg", kBase);
     const std::string missing = m_sDir + "/missing.msg";
+    // A wrong command line is 2, a file that cannot be read is a fault (1).
     const struct {
         std::string arguments;
+        int status;
         const char* words;
     } cases[] = {
-        {"", "usage"},
-        {"--against", "usage"},
-        {"--against '" + base + "'", "usage"},
-        {"--frobnicate '" + base + "'", "unknown option"},
-        {"'" + missing + "'", "missing.msg: cannot open the file"},
-        {"--against '" + missing + "' '" + base + "'", "missing.msg: cannot open the file"},
+        {"", 2, "usage"},
+        {"--against", 2, "usage"},
+        {"--against '" + base + "'", 2, "usage"},
+        {"--against= '" + base + "'", 2, "usage"},
+        {"--against '" + base + "' --against '" + base + "' '" + base + "'", 2, "usage"},
+        {"--frobnicate '" + base + "'", 2, "unknown option"},
+        {"'" + missing + "'", 1, "missing.msg: cannot open the file"},
+        {"--against '" + missing + "' '" + base + "'", 1, "missing.msg: cannot open the file"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.arguments);
         const ToolRun result = run(c.arguments);
-        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.status, c.status);
         EXPECT_NE(result.errors.find(c.words), std::string::npos) << result.errors;
     }
-    EXPECT_EQ(run("--help").status, 0);
+}
+
+TEST_F(ZdzmsgTest, HelpAndVersionGoToStandardOutput)
+{
+    const ToolRun help = run("--help", true);
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--against BASE", "--help", "--version", "Exit status"})
+        EXPECT_NE(help.errors.find(option), std::string::npos) << option;
+    EXPECT_TRUE(run("--help").errors.empty());
+    const ToolRun version = run("--version", true);
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.errors, "zdzmsg (zededoze) " ZEDEDOZE_VERSION "\n");
 }
 
 } // namespace

@@ -4,8 +4,9 @@
 //   zdzmsg --against BASE FILE...   also: every message of FILE exists in
 //                                   BASE and reads the same arguments
 //
-// Each fault is printed to standard error as FILE:LINE: message. The exit
-// status is 0 when every file is sound, 1 otherwise.
+// Each fault is printed to standard error as FILE:LINE: message. Exit
+// status: 0 when every file is sound, 1 when a file has a fault or cannot be
+// read, 2 when the command line is wrong.
 #include "ded18a/zvcatalogfile.h"
 #include "ded18a/zvmsgformat.h"
 
@@ -17,12 +18,35 @@
 
 namespace {
 
-const char kUsage[] =
+// Exit statuses, as the help text and the manual page give them.
+constexpr int kSound = 0;
+constexpr int kFaults = 1;
+constexpr int kUsageError = 2;
+
+const char kUsage[] = "usage: zdzmsg [--against BASE] FILE...\n";
+
+const char kHelp[] =
     "usage: zdzmsg [--against BASE] FILE...\n"
-    "Checks message catalog files: syntax, UTF-8 and duplicate numbers; with\n"
-    "--against, that each message is in BASE and its directives (count, order\n"
-    "and kind of arguments) match BASE's. Faults go to standard error as\n"
-    "FILE:LINE: message; the exit status is 0 when all files are sound, else 1.\n";
+    "Checks message catalog files: syntax, UTF-8 and duplicate numbers.\n"
+    "\n"
+    "  --against BASE, --against=BASE\n"
+    "              also check that each message is in the base catalog BASE\n"
+    "              and that its directives (count, order and kind of\n"
+    "              arguments) match BASE's\n"
+    "  --          every argument after it is a FILE\n"
+    "  -h, --help  print this help and exit\n"
+    "  --version   print the version and exit\n"
+    "\n"
+    "Faults go to standard error as FILE:LINE: message.\n"
+    "Exit status: 0 when every file is sound, 1 when a file has a fault or\n"
+    "cannot be read, 2 when the command line is wrong.\n";
+
+int usageError()
+{
+    std::fputs(kUsage, stderr);
+    std::fputs("Try 'zdzmsg --help' for more.\n", stderr);
+    return kUsageError;
+}
 
 void report(const std::string& file, int line, const std::string& text)
 {
@@ -108,36 +132,33 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--help" || arg == "-h") {
-            std::fputs(kUsage, stdout);
-            return 0;
+            std::fputs(kHelp, stdout);
+            return kSound;
+        }
+        if (arg == "--version") {
+            std::fputs("zdzmsg (zededoze) " ZEDEDOZE_VERSION "\n", stdout);
+            return kSound;
         }
         if (arg == "--against") {
-            if (i + 1 == argc || !basePath.empty()) {
-                std::fputs(kUsage, stderr);
-                return 1;
-            }
+            if (i + 1 == argc || !basePath.empty())
+                return usageError();
             basePath = argv[++i];
         } else if (arg.rfind("--against=", 0) == 0) {
-            if (!basePath.empty() || arg.size() == std::strlen("--against=")) {
-                std::fputs(kUsage, stderr);
-                return 1;
-            }
+            if (!basePath.empty() || arg.size() == std::strlen("--against="))
+                return usageError();
             basePath = arg.substr(std::strlen("--against="));
         } else if (arg == "--") {
             files.insert(files.end(), argv + i + 1, argv + argc);
             break;
         } else if (!arg.empty() && arg[0] == '-') {
             std::fprintf(stderr, "zdzmsg: unknown option %s\n", arg.c_str());
-            std::fputs(kUsage, stderr);
-            return 1;
+            return usageError();
         } else {
             files.push_back(arg);
         }
     }
-    if (files.empty()) {
-        std::fputs(kUsage, stderr);
-        return 1;
-    }
+    if (files.empty())
+        return usageError();
 
     bool ok = true;
     Base base;
@@ -153,5 +174,5 @@ int main(int argc, char** argv)
         if (against && !base.m_sPath.empty() && !checkAgainst(path, table, base))
             ok = false;
     }
-    return ok ? 0 : 1;
+    return ok ? kSound : kFaults;
 }
