@@ -11,6 +11,7 @@
 #include "ded18a/zvcodepage.h"
 #include "ded18a/zvconv.h"
 #include "ded18a/zvlocale.h"
+#include "zdzutf.h"
 
 namespace {
 
@@ -279,6 +280,37 @@ TEST(ZvConv, LongTextsMatchCharacterByCharacterConversion)
                 EXPECT_EQ(toText(bytes, *locale), decoded);
             }
         }
+    }
+}
+
+// The UTF-8 page's vector paths give what the library's codec gives, on
+// random texts of runs that enter and leave them: ASCII, two- and
+// three-byte characters, pairs, lone surrogates, stray and cut-off bytes.
+TEST(ZvConv, Utf8PageAgreesWithTheCodec)
+{
+    auto utf8 = localeFor(65001);
+    std::mt19937 rng(11);
+    const char16_t pieces[] = {u'a', u'\u00e9', u'\u65e5', u'\uff71', 0xD83D, 0xDE00, u'\u0800', u'\uffff'};
+    const char* badBytes[] = {"\x80", "\xc0\xaf", "\xe6\x97", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf0\x9f\x98", "\xff"};
+    for (int round = 0; round < 200; ++round) {
+        Text text;
+        std::size_t n = 1 + rng() % 120;
+        while (text.size() < n) {
+            std::size_t run = 1 + rng() % 40;
+            char16_t c = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+            text.append(run, c);
+        }
+        std::string expected;
+        zdz::utf::utf16ToUtf8(text.data(), text.size(), expected, true);
+        Bytes bytes = toBytes(text, *utf8);
+        ASSERT_EQ(bytes, expected) << "round " << round;
+
+        // Bytes: the encoded text with invalid sequences spliced in.
+        for (int k = 0; k < 3; ++k)
+            bytes.insert(rng() % (bytes.size() + 1), badBytes[rng() % (sizeof badBytes / sizeof badBytes[0])]);
+        std::u16string decoded;
+        zdz::utf::utf8ToUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded, true);
+        ASSERT_EQ(toText(bytes, *utf8), decoded) << "round " << round;
     }
 }
 
