@@ -104,7 +104,7 @@ const ZvCodePage* ZvCodePage::get(unsigned int id)
             const ZvCodePageTables* tables = nullptr;
             if (e.kind != UTF8) {
                 bool outOfMemory = false;
-                tables = zvBuildCodePageTables(e.kind, e.charset, outOfMemory);
+                tables = zvBuildCodePageTables(e.id, e.kind, e.charset, outOfMemory);
                 if (outOfMemory)
                     throw std::bad_alloc();
                 if (tables == nullptr)

@@ -94,13 +94,29 @@ TEST_P(EveryPage, UnrepresentableCharactersBecomeOneSubstitute)
     if (!page.canEncode(0x1F600))
         cases.push_back(Text(u"a\xD83D\xDE00" "b"));
     Bytes sub = toBytes(Text(u"\xDC00"), *locale);
-    ASSERT_FALSE(sub.empty());
+    // '?' as Windows writes by default, on every page; UTF-8 writes U+FFFD.
+    ASSERT_EQ(sub, page.kind() == ZvCodePage::UTF8 ? "\xEF\xBF\xBD" : "?");
     for (const Text& text : cases) {
         SCOPED_TRACE(testing::Message() << "case of " << text.size() << " units");
         Bytes bytes = toBytes(text, *locale);
         Bytes expected = "a" + sub + (text.back() == u'b' ? "b" : "");
         EXPECT_EQ(bytes, expected);
     }
+}
+
+// A conversion never turns one character into another: a character the
+// page cannot write back unchanged is written as the substitute. The one
+// exception is 50220's half-width katakana, which it writes as the
+// full-width ones (as Windows' 50220 does).
+TEST_P(EveryPage, WhatDoesNotRoundTripBecomesTheSubstitute)
+{
+    auto locale = localeFor(GetParam());
+    const ZvCodePage& page = locale->getCodePage();
+    Text others;
+    for (std::uint32_t c = 1; c < 0x10000; ++c)
+        if (!page.canEncode(c) && (c < 0xD800 || c > 0xDFFF) && !(GetParam() == 50220 && c >= 0xFF61 && c <= 0xFF9F))
+            others += static_cast<char16_t>(c);
+    EXPECT_EQ(toBytes(others, *locale), Bytes(others.size(), '?'));
 }
 
 TEST_P(EveryPage, ByteSequencesNeverOverrunAndAlwaysDecode)
@@ -151,9 +167,9 @@ TEST(ZvConv, KnownMappings)
         {65001, u"\u00e9\u65e5\U0001f600", "\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80"},
         {50220, u"a\u65e5\u672cb", "a\x1b$BF|K\\\x1b(Bb"},
         {50220, u"\u00a5x", "\x1b(J\\x\x1b(B"},
-        {20127, u"a\u00e9", "a\x1a"},
-        {1252, u"\u65e5", "\x1a"},
-        {932, u"\u00e9", "\x1a"},
+        {20127, u"a\u00e9", "a?"},
+        {1252, u"\u65e5", "?"},
+        {932, u"\u00e9", "?"},
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.cp);
