@@ -11,8 +11,12 @@
 //   int state = sjis->initialState();
 //   std::size_t n = sjis->fromUnicode(text, len, used, bytes, sizeof bytes, state, true);
 //
-// Conversion rules: characters the page cannot represent become its
-// substitution bytes, invalid bytes become U+FFFD, a lone surrogate is one
+// Conversion rules: the tables are Windows' tables of the page's number.
+// A character the page cannot write back unchanged becomes '?' (UTF-8:
+// U+FFFD), so a conversion never turns one character into another (but
+// 50220 writes half-width katakana as the full-width ones, as Windows'
+// 50220 does); invalid bytes become U+FFFD, and an invalid pair with an
+// ASCII second byte costs the first byte only; a lone surrogate is one
 // unrepresentable character. Only whole characters are written and never
 // more than the capacity. With flush, the source ends at srcLength: a
 // character cut off there is invalid (U+FFFD) and a stateful page returns to

@@ -1,11 +1,14 @@
 // zvcodepage_icu.cpp - builds a code page's conversion tables once from the
-// platform's (ICU) converter; conversions never touch ICU afterwards.
+// platform's (ICU) converter: reads it into the raw tables, has them
+// corrected (zvcodepage_fixups.h) and derives the coders' tables from them;
+// conversions never touch ICU afterwards.
 #include <cstring>
 #include <new>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#include "ded18a/zvcodepage_fixups.h"
 #include "ded18a/zvcodepage_tables.h"
 
 namespace {
@@ -81,21 +84,6 @@ public:
 private:
     UConverter* m_pConverter;
 };
-
-void setFrom(ZvCodePageTables& t, std::uint32_t c, std::uint32_t entry)
-{
-    std::uint16_t& block = t.fromStage1[c >> 8];
-    if (block == 0) {
-        block = static_cast<std::uint16_t>(t.fromBlocks.size() / 256);
-        t.fromBlocks.resize(t.fromBlocks.size() + 256, 0);
-    }
-    t.fromBlocks[block * 256u + (c & 0xFF)] = entry;
-}
-
-std::uint32_t getFrom(const ZvCodePageTables& t, std::uint32_t c)
-{
-    return t.fromBlocks[t.fromStage1[c >> 8] * 256u + (c & 0xFF)];
-}
 
 std::uint32_t pack(const unsigned char* bytes, int n)
 {
@@ -173,7 +161,9 @@ bool isSurrogate(std::uint32_t c)
     return c >= 0xD800 && c <= 0xDFFF;
 }
 
-void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind kind)
+// Reads the converter into the raw tables: the byte trie, the GB18030
+// four-byte table, each character's bytes and the substitute.
+void readTableDriven(IcuConverter& cnv, ZvCodePageTables& t)
 {
     // Bytes to Unicode.
     t.toNodes.assign(256, 0xFFFD);
@@ -192,19 +182,6 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
                 t.gb4[linear] = static_cast<std::uint16_t>(cp);
         }
     }
-    for (int b = 0; b < 256; ++b) {
-        std::uint32_t e = t.toNodes[static_cast<std::size_t>(b)];
-        t.sbcsTo[b] = (e & ZV_TO_TAGS) || e > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(e);
-    }
-    // Some IBM tables rotate the controls 0x1A, 0x1C and 0x7F; the platform's
-    // pages map every byte below 0x80 to itself, and so do we.
-    bool rotated = t.sbcsTo[0x1A] == 0x1C && t.sbcsTo[0x1C] == 0x7F && t.sbcsTo[0x7F] == 0x1A;
-    if (rotated) {
-        for (unsigned b : {0x1Au, 0x1Cu, 0x7Fu}) {
-            t.sbcsTo[b] = static_cast<std::uint16_t>(b);
-            t.toNodes[b] = b;
-        }
-    }
 
     // Unicode to bytes.
     t.fromBlocks.assign(256, 0); // block 0: nothing maps
@@ -214,29 +191,26 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
         unsigned char out[8];
         int n = cnv.encode(static_cast<UChar32>(c), out, sizeof out);
         if (n >= 1 && n <= 4)
-            setFrom(t, c, pack(out, n));
+            zvSetFrom(t, c, pack(out, n));
     }
-    if (rotated)
-        for (unsigned c : {0x1Au, 0x1Cu, 0x7Fu})
-            setFrom(t, c, c);
-
     cnv.substitution(t.subBytes, t.subLength);
-    if (rotated && t.subLength == 1 && t.subBytes[0] == 0x7F)
-        t.subBytes[0] = 0x1A; // the rotated tables' SUB
-    if (t.subLength != 1) {
-        // A double-byte substitute is a user-defined character that would
-        // read back as a private character: use SUB, which every page has.
-        t.subBytes[0] = 0x1A;
-        t.subLength = 1;
+}
+
+// The coders' tables, from the corrected raw ones.
+void deriveTableDriven(ZvCodePageTables& t, ZvCodePage::EKind kind)
+{
+    for (int b = 0; b < 256; ++b) {
+        std::uint32_t e = t.toNodes[static_cast<std::size_t>(b)];
+        t.sbcsTo[b] = (e & ZV_TO_TAGS) || e > 0xFFFF ? 0xFFFD : static_cast<std::uint16_t>(e);
     }
 
     t.asciiIdentity = true;
     for (std::uint32_t c = 0; c < 0x80; ++c)
-        if (t.sbcsTo[c] != c || (c != 0 && getFrom(t, c) != c))
+        if (t.sbcsTo[c] != c || (c != 0 && zvGetFrom(t, c) != c))
             t.asciiIdentity = false;
 
     for (std::uint32_t c = 0; c < 0x10000; ++c) {
-        std::uint32_t e = getFrom(t, c);
+        std::uint32_t e = zvGetFrom(t, c);
         if ((e != 0 || c == 0) && decodePacked(t, kind, e) == c)
             t.roundTrip[c >> 5] |= 1u << (c & 31);
     }
@@ -244,7 +218,7 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
     if (kind == ZvCodePage::SINGLE_BYTE) {
         t.sbcsFrom.assign(0x10000, 0);
         for (std::uint32_t c = 0; c < 0x10000; ++c)
-            t.sbcsFrom[c] = static_cast<std::uint8_t>(getFrom(t, c));
+            t.sbcsFrom[c] = static_cast<std::uint8_t>(zvGetFrom(t, c));
         t.latin1High = true;
         for (std::uint32_t b = 0xA0; b < 0x100; ++b)
             if (t.sbcsTo[b] != b || t.sbcsFrom[b] != b)
@@ -252,7 +226,7 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
     } else {
         t.mbcsFrom.assign(0x10000, 0);
         for (std::uint32_t c = 0; c < 0x10000; ++c) {
-            std::uint32_t e = getFrom(t, c);
+            std::uint32_t e = zvGetFrom(t, c);
             if (e == 0 && c != 0)
                 continue;
             unsigned int n = e <= 0xFF ? 1 : e <= 0xFFFF ? 2 : e <= 0xFFFFFF ? 3 : 4;
@@ -274,7 +248,9 @@ void buildTableDriven(IcuConverter& cnv, ZvCodePageTables& t, ZvCodePage::EKind 
     }
 }
 
-void buildIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)
+// Reads the converter into the raw tables: JIS X 0201 Roman, JIS X 0208,
+// and each character's bytes with the set the converter chose for it.
+void readIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)
 {
     for (int b = 0; b < 128; ++b)
         t.jisRoman[b] = static_cast<std::uint16_t>(b);
@@ -300,7 +276,6 @@ void buildIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)
         }
     }
 
-    // Each character's bytes, with the set the converter chose for it.
     t.fromBlocks.assign(256, 0);
     for (std::uint32_t c = 0; c < 0x10000; ++c) {
         if (isSurrogate(c))
@@ -308,32 +283,50 @@ void buildIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)
         unsigned char out[16];
         int n = cnv.encode(static_cast<UChar32>(c), out, sizeof out);
         std::uint32_t entry = 0;
-        std::uint32_t decoded = 0xFFFFFFFF;
         if (n == 1 && out[0] != 0x1B && out[0] < 0x80) {
             entry = (ZV_JIS_ASCII + 1u) << 24 | out[0];
-            decoded = out[0];
         } else if (n == 7 && out[0] == 0x1B && out[1] == '(' && out[2] == 'J') {
             entry = (ZV_JIS_ROMAN + 1u) << 24 | out[3];
-            decoded = out[3] < 128 ? t.jisRoman[out[3]] : 0xFFFD;
         } else if (n == 8 && out[0] == 0x1B && out[1] == '$' && (out[2] == 'B' || out[2] == '@') &&
                    out[3] >= 0x21 && out[3] <= 0x7E && out[4] >= 0x21 && out[4] <= 0x7E) {
             entry = (ZV_JIS_X0208 + 1u) << 24 | static_cast<std::uint32_t>(out[4]) << 8 | out[3];
-            decoded = t.jis0208[static_cast<std::size_t>((out[3] - 0x21) * 94 + (out[4] - 0x21))];
         }
-        if (entry == 0)
+        if (entry != 0)
+            zvSetFrom(t, c, entry);
+    }
+    cnv.substitution(t.subBytes, t.subLength);
+}
+
+// The repertoire, from the corrected raw tables.
+void deriveIso2022Jp(ZvCodePageTables& t)
+{
+    for (std::uint32_t c = 0; c < 0x10000; ++c) {
+        std::uint32_t e = zvGetFrom(t, c);
+        if (e == 0)
             continue;
-        setFrom(t, c, entry);
+        unsigned int b1 = e & 0xFF, b2 = (e >> 8) & 0xFF;
+        std::uint32_t decoded = 0xFFFFFFFF;
+        switch (static_cast<int>(e >> 24) - 1) {
+        case ZV_JIS_ASCII:
+            decoded = b1;
+            break;
+        case ZV_JIS_ROMAN:
+            decoded = b1 < 128 ? t.jisRoman[b1] : 0xFFFD;
+            break;
+        case ZV_JIS_X0208:
+            decoded = t.jis0208[(b1 - 0x21) * 94 + (b2 - 0x21)];
+            break;
+        }
         if (decoded == c)
             t.roundTrip[c >> 5] |= 1u << (c & 31);
     }
-    t.subBytes[0] = 0x1A;
-    t.subLength = 1;
     t.asciiIdentity = false;
 }
 
 } // namespace
 
-ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset, bool& outOfMemory)
+ZvCodePageTables* zvBuildCodePageTables(unsigned int id, ZvCodePage::EKind kind, const char* charset,
+                                        bool& outOfMemory)
 {
     outOfMemory = false;
     IcuConverter cnv(charset);
@@ -348,9 +341,14 @@ ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* char
     t->allSupplementary = t->gb18030;
     try {
         if (kind == ZvCodePage::ISO2022JP)
-            buildIso2022Jp(cnv, *t);
+            readIso2022Jp(cnv, *t);
         else
-            buildTableDriven(cnv, *t, kind);
+            readTableDriven(cnv, *t);
+        zvFixCodePageTables(id, kind, *t);
+        if (kind == ZvCodePage::ISO2022JP)
+            deriveIso2022Jp(*t);
+        else
+            deriveTableDriven(*t, kind);
     } catch (const std::bad_alloc&) {
         delete t;
         outOfMemory = true;

@@ -53,10 +53,30 @@ struct ZvCodePageTables {
     unsigned int subLength;
 };
 
-// Builds the tables of the page from the platform converter named charset;
-// null when the converter cannot be opened or memory ran out (outOfMemory
-// then set). Throws nothing.
-ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset, bool& outOfMemory);
+// The bytes of c in fromBlocks (0: unmappable), and setting them; setting
+// may add a block (std::bad_alloc).
+inline std::uint32_t zvGetFrom(const ZvCodePageTables& t, std::uint32_t c)
+{
+    return t.fromBlocks[t.fromStage1[c >> 8] * 256u + (c & 0xFF)];
+}
+
+inline void zvSetFrom(ZvCodePageTables& t, std::uint32_t c, std::uint32_t entry)
+{
+    std::uint16_t& block = t.fromStage1[c >> 8];
+    if (block == 0) {
+        if (entry == 0)
+            return;
+        block = static_cast<std::uint16_t>(t.fromBlocks.size() / 256);
+        t.fromBlocks.resize(t.fromBlocks.size() + 256, 0);
+    }
+    t.fromBlocks[block * 256u + (c & 0xFF)] = entry;
+}
+
+// Builds the tables of page id from the platform converter named charset,
+// corrected by zvFixCodePageTables; null when the converter cannot be opened
+// or memory ran out (outOfMemory then set). Throws nothing.
+ZvCodePageTables* zvBuildCodePageTables(unsigned int id, ZvCodePage::EKind kind, const char* charset,
+                                        bool& outOfMemory);
 
 // The UTF-8 coder (zvcodepage_utf8.cpp), under ZvCodePage's rules.
 std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed, char* dst,

@@ -1,10 +1,11 @@
-// zvcodepage_utf8.cpp - the UTF-8 coder: strict decoding (each maximal
-// invalid subsequence one U+FFFD), ASCII runs and runs of three-byte
-// characters in vector registers.
+// zvcodepage_utf8.cpp - the UTF-8 coder: ASCII runs and runs of three-byte
+// characters in vector registers, everything else through the library's
+// codec (strict decoding: each maximal invalid subsequence one U+FFFD).
 #include <cstring>
 
 #include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvcodepage_tables.h"
+#include "zdzutf.h"
 
 using namespace zvcp;
 
@@ -98,60 +99,26 @@ std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& con
                     continue;
             }
 #endif
-            if (u < 0x80) {
-                break;
-            } else if (u < 0x800) {
-                d[o] = static_cast<unsigned char>(0xC0 | (u >> 6));
-                d[o + 1] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                o += 2;
-            } else if ((u & 0xF800) != 0xD800) {
-                d[o] = static_cast<unsigned char>(0xE0 | (u >> 12));
-                d[o + 1] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-                d[o + 2] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-                o += 3;
-            } else {
-                break;
-            }
+            if (u < 0x80 || (u & 0xF800) == 0xD800)
+                break; // ASCII goes back to the vector path, surrogates to the pair test
+            o += zdz::utf::encodeUtf8(u, d + o);
             ++i;
         }
         if (i == n)
             break;
-        c = src[i];
-        if (c < 0x80)
+        if (src[i] < 0x80)
             continue;
-        if (c < 0x800) {
-            if (cap - o < 2)
-                break;
-            d[o] = static_cast<unsigned char>(0xC0 | (c >> 6));
-            d[o + 1] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-            o += 2;
-            ++i;
-            continue;
-        }
-        if ((c & 0xF800) == 0xD800) {
-            if (isHigh(static_cast<IUChar>(c)) && i + 1 < n && isLow(src[i + 1])) {
-                if (cap - o < 4)
-                    break;
-                std::uint32_t cp = 0x10000 + ((c - 0xD800) << 10) + (src[i + 1] - 0xDC00u);
-                d[o] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-                d[o + 1] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-                d[o + 2] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                d[o + 3] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
-                o += 4;
-                i += 2;
-                continue;
-            }
-            if (isHigh(static_cast<IUChar>(c)) && i + 1 == n && !flush)
+        char32_t cp;
+        std::size_t units = zdz::utf::decodeUtf16(src + i, n - i, cp);
+        if (cp == zdz::utf::kIllFormed) {
+            if (isHigh(src[i]) && i + 1 == n && !flush)
                 break; // the pair may complete in the next call
-            c = kReplacement; // a lone surrogate
+            cp = zdz::utf::kReplacement; // a lone surrogate
         }
-        if (cap - o < 3)
+        if (cap - o < zdz::utf::utf8Length(cp))
             break;
-        d[o] = static_cast<unsigned char>(0xE0 | (c >> 12));
-        d[o + 1] = static_cast<unsigned char>(0x80 | ((c >> 6) & 0x3F));
-        d[o + 2] = static_cast<unsigned char>(0x80 | (c & 0x3F));
-        o += 3;
-        ++i;
+        o += zdz::utf::encodeUtf8(cp, d + o);
+        i += units;
     }
     consumed = i;
     return o;
@@ -226,9 +193,10 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
             ++i;
             continue;
         }
-        // Whole BMP characters of up to three bytes while the source has
-        // three more bytes and the destination room; ASCII goes back to the
-        // vector path.
+        // Whole BMP characters of two and three bytes while the source has
+        // three more bytes and the destination room: the common case inline
+        // (measured faster than the codec's general step); ASCII goes back
+        // to the vector path, anything else to the codec below.
         {
 #if defined(ZV_HAVE_AVX2_PATH)
             const bool ssse3 = cpuHasSsse3();
@@ -267,65 +235,18 @@ std::size_t zvUtf8ToUnicode(const unsigned char* s, std::size_t n, std::size_t& 
             if (b < 0x80)
                 continue;
         }
-        // The well-formed byte sequences of Unicode: the lead byte fixes the
-        // length and the range of the second byte.
-        unsigned int len;
-        unsigned char lo = 0x80, hi = 0xBF;
-        std::uint32_t cp;
-        if (b >= 0xC2 && b <= 0xDF) {
-            len = 2;
-            cp = b & 0x1F;
-        } else if (b >= 0xE0 && b <= 0xEF) {
-            len = 3;
-            cp = b & 0x0F;
-            if (b == 0xE0)
-                lo = 0xA0;
-            else if (b == 0xED)
-                hi = 0x9F;
-        } else if (b >= 0xF0 && b <= 0xF4) {
-            len = 4;
-            cp = b & 0x07;
-            if (b == 0xF0)
-                lo = 0x90;
-            else if (b == 0xF4)
-                hi = 0x8F;
-        } else {
-            if (o == cap)
-                break;
-            dst[o++] = kReplacement;
-            ++i;
-            continue;
+        char32_t c;
+        std::size_t len = zdz::utf::decodeUtf8(s + i, n - i, c);
+        if (c == zdz::utf::kIllFormed) {
+            // A valid beginning cut off by the end of the source.
+            if (!flush && i + len == n && b >= 0xC2 && b <= 0xF4)
+                break; // the character may complete in the next call
+            c = zdz::utf::kReplacement;
         }
-        // Take the longest valid prefix; an invalid one is one U+FFFD.
-        unsigned int k = 1;
-        bool cut = false;
-        for (; k < len; ++k) {
-            if (i + k == n) {
-                cut = true;
-                break;
-            }
-            unsigned char t = s[i + k];
-            if (t < lo || t > hi)
-                break;
-            cp = (cp << 6) | (t & 0x3F);
-            lo = 0x80;
-            hi = 0xBF;
-        }
-        if (cut && !flush)
-            break; // the character may complete in the next call
-        if (k < len)
-            cp = kReplacement;
-        if (cp >= 0x10000) {
-            if (cap - o < 2)
-                break;
-            dst[o++] = static_cast<IUChar>(0xD7C0 + (cp >> 10));
-            dst[o++] = static_cast<IUChar>(0xDC00 | (cp & 0x3FF));
-        } else {
-            if (o == cap)
-                break;
-            dst[o++] = static_cast<IUChar>(cp);
-        }
-        i += k;
+        if (cap - o < (c >= 0x10000 ? 2u : 1u))
+            break;
+        o += zdz::utf::encodeUtf16(c, dst + o);
+        i += len;
     }
     consumed = i;
     return o;

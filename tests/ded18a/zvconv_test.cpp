@@ -11,6 +11,7 @@
 #include "ded18a/zvcodepage.h"
 #include "ded18a/zvconv.h"
 #include "ded18a/zvlocale.h"
+#include "zdzutf.h"
 
 namespace {
 
@@ -93,13 +94,29 @@ TEST_P(EveryPage, UnrepresentableCharactersBecomeOneSubstitute)
     if (!page.canEncode(0x1F600))
         cases.push_back(Text(u"a\xD83D\xDE00" "b"));
     Bytes sub = toBytes(Text(u"\xDC00"), *locale);
-    ASSERT_FALSE(sub.empty());
+    // '?' as Windows writes by default, on every page; UTF-8 writes U+FFFD.
+    ASSERT_EQ(sub, page.kind() == ZvCodePage::UTF8 ? "\xEF\xBF\xBD" : "?");
     for (const Text& text : cases) {
         SCOPED_TRACE(testing::Message() << "case of " << text.size() << " units");
         Bytes bytes = toBytes(text, *locale);
         Bytes expected = "a" + sub + (text.back() == u'b' ? "b" : "");
         EXPECT_EQ(bytes, expected);
     }
+}
+
+// A conversion never turns one character into another: a character the
+// page cannot write back unchanged is written as the substitute. The one
+// exception is 50220's half-width katakana, which it writes as the
+// full-width ones (as Windows' 50220 does).
+TEST_P(EveryPage, WhatDoesNotRoundTripBecomesTheSubstitute)
+{
+    auto locale = localeFor(GetParam());
+    const ZvCodePage& page = locale->getCodePage();
+    Text others;
+    for (std::uint32_t c = 1; c < 0x10000; ++c)
+        if (!page.canEncode(c) && (c < 0xD800 || c > 0xDFFF) && !(GetParam() == 50220 && c >= 0xFF61 && c <= 0xFF9F))
+            others += static_cast<char16_t>(c);
+    EXPECT_EQ(toBytes(others, *locale), Bytes(others.size(), '?'));
 }
 
 TEST_P(EveryPage, ByteSequencesNeverOverrunAndAlwaysDecode)
@@ -150,9 +167,9 @@ TEST(ZvConv, KnownMappings)
         {65001, u"\u00e9\u65e5\U0001f600", "\xc3\xa9\xe6\x97\xa5\xf0\x9f\x98\x80"},
         {50220, u"a\u65e5\u672cb", "a\x1b$BF|K\\\x1b(Bb"},
         {50220, u"\u00a5x", "\x1b(J\\x\x1b(B"},
-        {20127, u"a\u00e9", "a\x1a"},
-        {1252, u"\u65e5", "\x1a"},
-        {932, u"\u00e9", "\x1a"},
+        {20127, u"a\u00e9", "a?"},
+        {1252, u"\u65e5", "?"},
+        {932, u"\u00e9", "?"},
     };
     for (const Mapping& m : cases) {
         SCOPED_TRACE(m.cp);
@@ -279,6 +296,37 @@ TEST(ZvConv, LongTextsMatchCharacterByCharacterConversion)
                 EXPECT_EQ(toText(bytes, *locale), decoded);
             }
         }
+    }
+}
+
+// The UTF-8 page's vector paths give what the library's codec gives, on
+// random texts of runs that enter and leave them: ASCII, two- and
+// three-byte characters, pairs, lone surrogates, stray and cut-off bytes.
+TEST(ZvConv, Utf8PageAgreesWithTheCodec)
+{
+    auto utf8 = localeFor(65001);
+    std::mt19937 rng(11);
+    const char16_t pieces[] = {u'a', u'\u00e9', u'\u65e5', u'\uff71', 0xD83D, 0xDE00, u'\u0800', u'\uffff'};
+    const char* badBytes[] = {"\x80", "\xc0\xaf", "\xe6\x97", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xf0\x9f\x98", "\xff"};
+    for (int round = 0; round < 200; ++round) {
+        Text text;
+        std::size_t n = 1 + rng() % 120;
+        while (text.size() < n) {
+            std::size_t run = 1 + rng() % 40;
+            char16_t c = pieces[rng() % (sizeof pieces / sizeof pieces[0])];
+            text.append(run, c);
+        }
+        std::string expected;
+        zdz::utf::utf16ToUtf8(text.data(), text.size(), expected, true);
+        Bytes bytes = toBytes(text, *utf8);
+        ASSERT_EQ(bytes, expected) << "round " << round;
+
+        // Bytes: the encoded text with invalid sequences spliced in.
+        for (int k = 0; k < 3; ++k)
+            bytes.insert(rng() % (bytes.size() + 1), badBytes[rng() % (sizeof badBytes / sizeof badBytes[0])]);
+        std::u16string decoded;
+        zdz::utf::utf8ToUtf16(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(), decoded, true);
+        ASSERT_EQ(toText(bytes, *utf8), decoded) << "round " << round;
     }
 }
 
