@@ -172,7 +172,7 @@ int ZvDecimalImpl<N>::compare(const ZvDecimalImpl& a, const ZvDecimalImpl& b)
     return orderOf(a.m_integer, b.m_integer);
 }
 
-// The text overload lives beside the reader, in zztext.cpp, so the reader
+// The text overload lives beside the reader, in zzread.cpp, so the reader
 // inlines into it.
 
 template <int N>
