@@ -240,6 +240,7 @@ private:
         if (quoted)
             ++p;
         const unsigned char quote = quoted ? static_cast<unsigned char>(m_nQuote) : 0;
+        char16_t* cut = nullptr; // where an escaped NUL ends the text
         for (;;) {
             // The common run: plain ASCII text, widened in one tight loop.
             const std::size_t run = widenPlainRun(p, m_pLineEnd, m_pEnd, quote, out);
@@ -276,6 +277,11 @@ private:
                         unit = static_cast<char16_t>(e);
                         break;
                     }
+                    if (e >= '0' && e <= '7') {
+                        if (!readOctal(p, out, cut))
+                            return false;
+                        continue;
+                    }
                     return fail(std::string("unknown escape \"\\") + (e < 0x80 ? std::string(1, static_cast<char>(e)) : std::string("...")) + "\"");
                 }
                 *out++ = unit;
@@ -283,8 +289,20 @@ private:
                 continue;
             }
             if (quoted && c == quote) {
-                if (!restIsBlank(p + 1))
-                    return fail("text after the closing quote of message " + std::to_string(number));
+                // Blanks may follow, and a "\" that continues the line into
+                // empty lines only.
+                const unsigned char* q = p + 1;
+                for (;;) {
+                    while (q != m_pLineEnd && isBlank(*q))
+                        ++q;
+                    if (q == m_pLineEnd)
+                        break;
+                    if (*q != '\\' || q + 1 != m_pLineEnd)
+                        return fail("text after the closing quote of message " + std::to_string(number));
+                    if (!nextLine())
+                        return fail("the text of message " + std::to_string(number) + " continues past the end of the file");
+                    q = m_pLine;
+                }
                 break;
             }
             unsigned int units = 0;
@@ -294,6 +312,8 @@ private:
             out += units;
             p += n;
         }
+        if (cut != nullptr)
+            out = cut;
         *out = 0;
         Entry entry;
         entry.m_nNumber = number;
@@ -302,6 +322,31 @@ private:
         entry.m_nLine = startLine;
         m_pOut = out + 1;
         return insert(entry);
+    }
+
+    // The octal escape at p ("\" and one to three octal digits, no more
+    // than a byte holds: "\400" is " " and "0"), as one unit at out. In a
+    // UTF-8 file only ASCII values are characters; "\0" ends the text there,
+    // as catgets returns it, and the rest of the message is read and dropped.
+    bool readOctal(const unsigned char*& p, char16_t*& out, char16_t*& cut)
+    {
+        const unsigned char* q = p + 1;
+        unsigned int value = 0;
+        for (int digits = 0; digits < 3 && q != m_pLineEnd && *q >= '0' && *q <= '7'; ++digits, ++q) {
+            const unsigned int next = value * 8 + (*q - '0');
+            if (next > 0377)
+                break;
+            value = next;
+        }
+        if (value >= 0x80)
+            return fail("the octal escape \\"
+                        + std::string(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(q - p - 1))
+                        + " is not an ASCII character (write the character itself in UTF-8)");
+        if (value == 0 && cut == nullptr)
+            cut = out;
+        *out++ = static_cast<char16_t>(value);
+        p = q;
+        return true;
     }
 
     bool insert(const Entry& entry)
