@@ -396,6 +396,7 @@ void formatInteger(ZvFormatSink& sink, const Directive& d, int width, int precis
     // digits holds the number backwards; n == 0 for zero.
     if (n == 0 && precision != 0)
         digits[n++] = '0';
+    const bool precisionGiven = precision >= 0; // the "#" of %o below raises it, which must not undo "0"
     if (c == 'o' && (d.flags & F_HASH) && (n == 0 || digits[n - 1] != '0') && precision <= n)
         precision = n + 1; // octal "#": the first digit is 0
 
@@ -412,7 +413,7 @@ void formatInteger(ZvFormatSink& sink, const Directive& d, int width, int precis
     std::size_t zeros = precision > n ? std::size_t(precision - n) : 0;
     std::size_t size = std::size_t(prefixLength) + zeros + std::size_t(n);
     // "0" pads with zeros when neither "-" nor a precision is given.
-    if ((d.flags & F_ZERO) && !(d.flags & F_MINUS) && precision < 0 && width > 0 &&
+    if ((d.flags & F_ZERO) && !(d.flags & F_MINUS) && !precisionGiven && width > 0 &&
         std::size_t(width) > size) {
         zeros += std::size_t(width) - size;
         size = std::size_t(width);
@@ -583,6 +584,10 @@ void formatText(ZvFormatSink& sink, const Directive& d, int width, int precision
     case 'S': {
         const IUChar* s = static_cast<const IUChar*>(v.p);
         std::size_t n = zvUStrnlen(s, limit);
+        // The precision counts units but never splits a pair: a pair that
+        // starts at the last unit is taken whole.
+        if (n == limit && n != 0 && zdz::utf::isLeadSurrogate(s[n - 1]) && zdz::utf::isTrailSurrogate(s[n]))
+            ++n;
         Field field(sink, d, width, n);
         sink.putUnits(s, n);
         break;

@@ -84,7 +84,8 @@ public:
     // string's previous content (the arguments may point into it). The
     // format is 8-bit or UTF-16 and both read alike; the bytes of an 8-bit
     // format, and of %s texts, are widened one to one (Latin-1), never
-    // decoded. Floating point prints as in the C locale ("." always).
+    // decoded. Numbers print as C's printf prints them in the C locale
+    // ("." always).
     //
     //   ZvUString s;
     //   s.sprint("%-8s|%5.1f%%|%S", "disk", 97.25, u"full");  // "disk    | 97.2%|full"
@@ -105,9 +106,10 @@ public:
     //                "0"      pad numbers with zeros between sign (or 0x)
     //                         and digits instead of spaces before them;
     //                         ignored with "-", and for d i u o x X when a
-    //                         precision is given
-    //   width      digits (up to INT_MAX) or "*": the least units printed,
-    //              padded with spaces. "*" reads an int argument before the
+    //                         precision is given (%#08o of 5 is 00000005)
+    //   width      digits (up to INT_MAX) or "*": the least UTF-16 units
+    //              printed, padded with spaces (a character above U+FFFF
+    //              counts two). "*" reads an int argument before the
     //              value (or "*n$" argument n); a negative one means "-" and
     //              its magnitude.
     //   precision  "." then digits or "*" ("*n$"); "." alone is 0; a negative
@@ -115,8 +117,9 @@ public:
     //              digits (a precision of 0 prints nothing for 0). f e:
     //              digits after the point (default 6); g: significant digits
     //              (default 6, 0 counts as 1). s: the most bytes read; S: the
-    //              most UTF-16 units read; ls: the most wchar_t characters
-    //              read. Ignored on c C p.
+    //              most UTF-16 units read, but a pair is never split (one
+    //              that starts at the last unit is taken whole); ls: the
+    //              most wchar_t characters read. Ignored on c C p.
     //   length     on d i u o x X: hh (char), h (short), l (long), ll (long
     //              long), z (size_t), j (intmax_t) - the argument is read as
     //              that type and, for hh and h, cut to it. On c and s, l
