@@ -497,7 +497,8 @@ ParseResult parseGeneral(const char* text, char group, char decimalPoint, Number
     return store<N>(magnitude, negative, scale, out);
 }
 
-// Reads the decimal text syntax from text (zero-terminated). On PARSE_OK,
+// Reads the decimal text syntax from text (zero-terminated). On PARSE_OK
+// and PARSE_OVERFLOW (the syntax was read, the value does not fit),
 // *numberEnd is just after the number and *textEnd after the trailing
 // blanks; out is written only on PARSE_OK.
 template <int N>
@@ -527,8 +528,12 @@ void ZvDecimalImpl<N>::convertFrom(const char* text, const char** end, char grou
     if (result != PARSE_OK) {
         if (end != nullptr)
             *end = text;
-        throw ZiZodException(result == PARSE_OVERFLOW ? ZiZodException::ZIZOD_OVERFLOW
-                                                      : ZiZodException::ZIZOD_NOT_A_NUMBER);
+        // Syntax before range: a whole text that is no number ("1e99x") is
+        // not a number, however large its number part.
+        const bool whole = end == nullptr;
+        throw ZiZodException(result == PARSE_OVERFLOW && !(whole && *textEnd != '\0')
+                                 ? ZiZodException::ZIZOD_OVERFLOW
+                                 : ZiZodException::ZIZOD_NOT_A_NUMBER);
     }
     if (end != nullptr)
         *end = numberEnd;
