@@ -18,9 +18,10 @@
 // "\0" ends the text there as catgets returns it.
 // CRLF line ends and a leading byte-order mark are accepted. Anything else -
 // an unknown "$" directive, a bad or duplicate number, an unknown escape, an
-// unterminated quote, invalid UTF-8, a NUL byte - makes the whole file
-// invalid. The fault reported with its line is the first syntax or encoding
-// fault, else the first duplicate.
+// unterminated quote, text after a closing quote, invalid UTF-8, a NUL byte,
+// a "\" on the last line - makes the whole file invalid. The fault reported
+// with its line is the first syntax or encoding fault, else the first
+// duplicate.
 //
 // Parsing decodes every text once into one UTF-16 pool; finding a message is
 // a constant-time hash probe. The table is immutable after parsing, so any
