@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "zdzutf.h"
+
 #if defined(__SSE2__)
 #  include <emmintrin.h>
 #endif
@@ -27,59 +29,17 @@ inline bool isDigit(unsigned char c)
     return c >= '0' && c <= '9';
 }
 
-// The length of the valid UTF-8 sequence at p (before end), or 0 when the
-// bytes there are not one: overlong forms, surrogates and values above
-// U+10FFFF are invalid.
-std::size_t utf8SequenceLength(const unsigned char* p, const unsigned char* end)
+// The valid UTF-8 character at p (before end) as UTF-16 in out; returns
+// the bytes it spans and sets units, or 0 when the bytes there are not one.
+inline std::size_t decodeCharacter(const unsigned char* p, const unsigned char* end, char16_t* out,
+                                   unsigned int& units)
 {
-    const unsigned char c = p[0];
-    const std::size_t avail = static_cast<std::size_t>(end - p);
-    auto cont = [&](std::size_t i) { return i < avail && (p[i] & 0xC0) == 0x80; };
-    if (c < 0x80)
-        return 1;
-    if (c >= 0xC2 && c <= 0xDF)
-        return cont(1) ? 2 : 0;
-    if (c >= 0xE0 && c <= 0xEF) {
-        if (!cont(1) || !cont(2))
-            return 0;
-        if (c == 0xE0 && p[1] < 0xA0)
-            return 0; // overlong
-        if (c == 0xED && p[1] >= 0xA0)
-            return 0; // surrogate
-        return 3;
-    }
-    if (c >= 0xF0 && c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3))
-            return 0;
-        if (c == 0xF0 && p[1] < 0x90)
-            return 0; // overlong
-        if (c == 0xF4 && p[1] >= 0x90)
-            return 0; // above U+10FFFF
-        return 4;
-    }
-    return 0;
-}
-
-// Decodes the valid sequence of length n at p into out; returns the units written.
-inline unsigned int decodeUtf8(const unsigned char* p, std::size_t n, char16_t* out)
-{
-    char32_t cp;
-    switch (n) {
-    case 2: cp = (char32_t(p[0] & 0x1F) << 6) | (p[1] & 0x3F); break;
-    case 3: cp = (char32_t(p[0] & 0x0F) << 12) | (char32_t(p[1] & 0x3F) << 6) | (p[2] & 0x3F); break;
-    default:
-        cp = (char32_t(p[0] & 0x07) << 18) | (char32_t(p[1] & 0x3F) << 12) | (char32_t(p[2] & 0x3F) << 6)
-            | (p[3] & 0x3F);
-        break;
-    }
-    if (cp < 0x10000) {
-        out[0] = static_cast<char16_t>(cp);
-        return 1;
-    }
-    cp -= 0x10000;
-    out[0] = static_cast<char16_t>(0xD800 + (cp >> 10));
-    out[1] = static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
-    return 2;
+    char32_t c;
+    const std::size_t n = zdz::utf::decodeUtf8(p, static_cast<std::size_t>(end - p), c);
+    if (c == zdz::utf::kIllFormed)
+        return 0;
+    units = zdz::utf::encodeUtf16(c, out);
+    return n;
 }
 
 inline std::uint32_t hashNumber(int number, unsigned int shift)
@@ -199,10 +159,10 @@ private:
         while (p != m_pLineEnd) {
             if (*p == 0)
                 return fail("NUL byte in the file");
-            const std::size_t n = utf8SequenceLength(p, m_pLineEnd);
-            if (n == 0)
+            char32_t c;
+            p += zdz::utf::decodeUtf8(p, static_cast<std::size_t>(m_pLineEnd - p), c);
+            if (c == zdz::utf::kIllFormed)
                 return fail("invalid UTF-8");
-            p += n;
         }
         return true;
     }
@@ -280,6 +240,7 @@ private:
         if (quoted)
             ++p;
         const unsigned char quote = quoted ? static_cast<unsigned char>(m_nQuote) : 0;
+        char16_t* cut = nullptr; // where an escaped NUL ends the text
         for (;;) {
             // The common run: plain ASCII text, widened in one tight loop.
             const std::size_t run = widenPlainRun(p, m_pLineEnd, m_pEnd, quote, out);
@@ -316,6 +277,11 @@ private:
                         unit = static_cast<char16_t>(e);
                         break;
                     }
+                    if (e >= '0' && e <= '7') {
+                        if (!readOctal(p, out, cut))
+                            return false;
+                        continue;
+                    }
                     return fail(std::string("unknown escape \"\\") + (e < 0x80 ? std::string(1, static_cast<char>(e)) : std::string("...")) + "\"");
                 }
                 *out++ = unit;
@@ -323,16 +289,31 @@ private:
                 continue;
             }
             if (quoted && c == quote) {
-                if (!restIsBlank(p + 1))
-                    return fail("text after the closing quote of message " + std::to_string(number));
+                // Blanks may follow, and a "\" that continues the line into
+                // empty lines only.
+                const unsigned char* q = p + 1;
+                for (;;) {
+                    while (q != m_pLineEnd && isBlank(*q))
+                        ++q;
+                    if (q == m_pLineEnd)
+                        break;
+                    if (*q != '\\' || q + 1 != m_pLineEnd)
+                        return fail("text after the closing quote of message " + std::to_string(number));
+                    if (!nextLine())
+                        return fail("the text of message " + std::to_string(number) + " continues past the end of the file");
+                    q = m_pLine;
+                }
                 break;
             }
-            const std::size_t n = utf8SequenceLength(p, m_pLineEnd);
+            unsigned int units = 0;
+            const std::size_t n = decodeCharacter(p, m_pLineEnd, out, units);
             if (n == 0)
                 return fail("invalid UTF-8");
-            out += decodeUtf8(p, n, out);
+            out += units;
             p += n;
         }
+        if (cut != nullptr)
+            out = cut;
         *out = 0;
         Entry entry;
         entry.m_nNumber = number;
@@ -341,6 +322,31 @@ private:
         entry.m_nLine = startLine;
         m_pOut = out + 1;
         return insert(entry);
+    }
+
+    // The octal escape at p ("\" and one to three octal digits, no more
+    // than a byte holds: "\400" is " " and "0"), as one unit at out. In a
+    // UTF-8 file only ASCII values are characters; "\0" ends the text there,
+    // as catgets returns it, and the rest of the message is read and dropped.
+    bool readOctal(const unsigned char*& p, char16_t*& out, char16_t*& cut)
+    {
+        const unsigned char* q = p + 1;
+        unsigned int value = 0;
+        for (int digits = 0; digits < 3 && q != m_pLineEnd && *q >= '0' && *q <= '7'; ++digits, ++q) {
+            const unsigned int next = value * 8 + (*q - '0');
+            if (next > 0377)
+                break;
+            value = next;
+        }
+        if (value >= 0x80)
+            return fail("the octal escape \\"
+                        + std::string(reinterpret_cast<const char*>(p + 1), static_cast<std::size_t>(q - p - 1))
+                        + " is not an ASCII character (write the character itself in UTF-8)");
+        if (value == 0 && cut == nullptr)
+            cut = out;
+        *out++ = static_cast<char16_t>(value);
+        p = q;
+        return true;
     }
 
     bool insert(const Entry& entry)

@@ -8,14 +8,20 @@
 //   37000 A required argument is missing.
 //   37014 "Error: "         quoted: keeps the trailing blank
 //
-// A "\" that ends a line continues the text on the next line.
-// A message line is a number (1 to 2147483647, blanks before it allowed), one
-// blank or tab, and the text; escapes \n \t \r \v \b \f \\ \" and \<quote>.
+// A "\" that ends a line continues the text on the next line, which may be
+// empty; after a closing quote only blanks may follow, or a "\" that
+// continues into an empty line. A message line is a number (1 to
+// 2147483647, blanks before it allowed), one blank or tab, and the text;
+// escapes \n \t \r \v \b \f \\ \" and \<quote>, and octal \d \dd \ddd as
+// gencat reads them: at most three digits, no more than a byte holds
+// ("\400" is a blank and "0"), ASCII values only (the file is UTF-8), and
+// "\0" ends the text there as catgets returns it.
 // CRLF line ends and a leading byte-order mark are accepted. Anything else -
 // an unknown "$" directive, a bad or duplicate number, an unknown escape, an
-// unterminated quote, invalid UTF-8, a NUL byte - makes the whole file
-// invalid. The fault reported with its line is the first syntax or encoding
-// fault, else the first duplicate.
+// unterminated quote, text after a closing quote, invalid UTF-8, a NUL byte,
+// a "\" on the last line - makes the whole file invalid. The fault reported
+// with its line is the first syntax or encoding fault, else the first
+// duplicate.
 //
 // Parsing decodes every text once into one UTF-16 pool; finding a message is
 // a constant-time hash probe. The table is immutable after parsing, so any

@@ -9,6 +9,19 @@
 // an argument whose type is unknown (a gap in the numbers) or conflict with
 // an earlier use of the same number are copied as they stand, like any other
 // invalid directive, and read nothing.
+//
+// The divisions of this unit, in order:
+//   1. Output        ZvFormatSink: appends to the string's buffer, fails once.
+//   2. Directives    the grammar of one directive (parseDirective) and the
+//                    type of argument it reads (classOf).
+//   3. Arguments     VaListArgs: a va_list read with those types.
+//   4. Conversions   the field padding and one printer per family:
+//                    integers, floating point, texts, pointers, characters;
+//                    render dispatches to them.
+//   5. Modes         scanning a format for its mode, then the sequential
+//                    pass or the two positional passes.
+//   6. Entry points  zvFormat and zvFormatArgs.
+// The grammar itself is documented for kit code in <zededoze/zvustring.h>.
 #include "ded18a/zvformat.h"
 
 #include <charconv>
@@ -23,6 +36,9 @@
 #include <type_traits>
 
 #include "ded18a/zvustrfuncs.h"
+#include "zdzutf.h"
+
+// ---- 1. Output ---------------------------------------------------------------
 
 // Appends to a ZvUString's buffer directly; once memory runs out it ignores
 // further output.
@@ -63,16 +79,12 @@ public:
             p[i] = static_cast<unsigned char>(s[i]);
         m_rOut.m_nLength += static_cast<unsigned int>(n);
     }
+    // A value above U+10FFFF becomes U+FFFD; a surrogate value is put as
+    // the one unit it is.
     void putCodePoint(std::uint32_t c)
     {
-        if (c >= 0x10000 && c <= 0x10FFFF) {
-            put(IUChar(0xD7C0 + (c >> 10)));
-            put(IUChar(0xDC00 | (c & 0x3FF)));
-        } else if (c < 0x10000) {
-            put(IUChar(c));
-        } else {
-            put(IUChar(0xFFFD));
-        }
+        IUChar units[2];
+        putUnits(units, zdz::utf::encodeUtf16(c <= 0x10FFFF ? c : zdz::utf::kReplacement, units));
     }
     void fail() { m_bOk = false; }
     void expect(std::size_t n) { grow(n); }
@@ -103,6 +115,8 @@ private:
 };
 
 namespace {
+
+// ---- 2. Directives -----------------------------------------------------------
 
 enum Flag : unsigned { F_MINUS = 1, F_PLUS = 2, F_SPACE = 4, F_HASH = 8, F_ZERO = 16 };
 enum Length { L_NONE, L_HH, L_H, L_L, L_LL, L_Z, L_J };
@@ -279,6 +293,8 @@ ArgClass classOf(const Directive& d)
     }
 }
 
+// ---- 3. Arguments ------------------------------------------------------------
+
 // The arguments of a va_list, read with the type each directive names.
 class VaListArgs : public ZvFormatArgs {
 public:
@@ -308,6 +324,8 @@ public:
 private:
     va_list* m_pList; // a copy owned by the caller
 };
+
+// ---- 4. Conversions ----------------------------------------------------------
 
 // Pads a field of `size` units to the width: spaces before it, or after it
 // with "-". Zero padding is done by the callers, between sign and digits.
@@ -378,6 +396,7 @@ void formatInteger(ZvFormatSink& sink, const Directive& d, int width, int precis
     // digits holds the number backwards; n == 0 for zero.
     if (n == 0 && precision != 0)
         digits[n++] = '0';
+    const bool precisionGiven = precision >= 0; // the "#" of %o below raises it, which must not undo "0"
     if (c == 'o' && (d.flags & F_HASH) && (n == 0 || digits[n - 1] != '0') && precision <= n)
         precision = n + 1; // octal "#": the first digit is 0
 
@@ -394,7 +413,7 @@ void formatInteger(ZvFormatSink& sink, const Directive& d, int width, int precis
     std::size_t zeros = precision > n ? std::size_t(precision - n) : 0;
     std::size_t size = std::size_t(prefixLength) + zeros + std::size_t(n);
     // "0" pads with zeros when neither "-" nor a precision is given.
-    if ((d.flags & F_ZERO) && !(d.flags & F_MINUS) && precision < 0 && width > 0 &&
+    if ((d.flags & F_ZERO) && !(d.flags & F_MINUS) && !precisionGiven && width > 0 &&
         std::size_t(width) > size) {
         zeros += std::size_t(width) - size;
         size = std::size_t(width);
@@ -547,6 +566,12 @@ void formatFloat(ZvFormatSink& sink, const Directive& d, int width, int precisio
 
 const char kNull[] = "(null)";
 
+// The UTF-16 units putCodePoint writes for c.
+inline std::size_t unitsOf(std::uint32_t c)
+{
+    return c >= 0x10000 && c <= 0x10FFFF ? 2 : 1;
+}
+
 void formatText(ZvFormatSink& sink, const Directive& d, int width, int precision, const ArgValue& v)
 {
     const std::size_t limit = precision < 0 ? SIZE_MAX : std::size_t(precision);
@@ -559,6 +584,10 @@ void formatText(ZvFormatSink& sink, const Directive& d, int width, int precision
     case 'S': {
         const IUChar* s = static_cast<const IUChar*>(v.p);
         std::size_t n = zvUStrnlen(s, limit);
+        // The precision counts units but never splits a pair: a pair that
+        // starts at the last unit is taken whole.
+        if (n == limit && n != 0 && zdz::utf::isLeadSurrogate(s[n - 1]) && zdz::utf::isTrailSurrogate(s[n]))
+            ++n;
         Field field(sink, d, width, n);
         sink.putUnits(s, n);
         break;
@@ -569,8 +598,7 @@ void formatText(ZvFormatSink& sink, const Directive& d, int width, int precision
             const wchar_t* s = static_cast<const wchar_t*>(v.p);
             std::size_t n = 0, units = 0;
             for (; n < limit && s[n]; ++n)
-                units += (sizeof(wchar_t) > 2 && std::uint32_t(s[n]) >= 0x10000 &&
-                          std::uint32_t(s[n]) <= 0x10FFFF) ? 2 : 1;
+                units += unitsOf(std::uint32_t(s[n]));
             Field field(sink, d, width, units);
             for (std::size_t i = 0; i < n; ++i) {
                 if (sizeof(wchar_t) > 2)
@@ -623,7 +651,7 @@ void formatChar(ZvFormatSink& sink, const Directive& d, int width, const ArgValu
         std::uint32_t c = static_cast<std::uint32_t>(v.u);
         if (sizeof(wchar_t) == 2)
             c &= 0xFFFF;
-        Field field(sink, d, width, c >= 0x10000 && c <= 0x10FFFF ? 2 : 1);
+        Field field(sink, d, width, unitsOf(c));
         sink.putCodePoint(c);
     } else {
         Field field(sink, d, width, 1);
@@ -662,6 +690,8 @@ void render(ZvFormatSink& sink, const Directive& d, int width, int precision, co
         break;
     }
 }
+
+// ---- 5. Modes ----------------------------------------------------------------
 
 template <typename C>
 std::size_t formatLength(const C* f)
@@ -858,6 +888,8 @@ bool formatList(ZvUString& out, const C* format, va_list arguments)
 }
 
 } // namespace
+
+// ---- 6. Entry points ---------------------------------------------------------
 
 bool zvFormat(ZvUString& out, const char* format, va_list arguments)
 {

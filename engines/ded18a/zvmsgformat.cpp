@@ -119,14 +119,18 @@ bool parseDirective(const char16_t*& p, const char16_t* end, Directive& d, std::
     default:
         break;
     }
-    if (!length.empty())
+    // l on c and s reads a wide character or text; on the floating-point
+    // conversions it changes nothing (the argument is a double either way).
+    const bool floating = c == u'f' || c == u'F' || c == u'e' || c == u'E' || c == u'g' || c == u'G';
+    if (!length.empty() && !(length == "l" && (floating || c == u'c' || c == u's')))
         return refuse("a length modifier on a conversion that takes none");
-    switch (c) {
-    case u'f': case u'F': case u'e': case u'E': case u'g': case u'G':
+    if (floating) {
         d.m_sKind = "f";
         return true;
-    case u'c': d.m_sKind = "c"; return true;
-    case u's': d.m_sKind = "s"; return true;
+    }
+    switch (c) {
+    case u'c': d.m_sKind = length + "c"; return true;
+    case u's': d.m_sKind = length + "s"; return true;
     case u'S': d.m_sKind = "S"; return true;
     case u'C': d.m_sKind = "C"; return true;
     case u'p': d.m_sKind = "p"; return true;

@@ -15,8 +15,9 @@
 #include <vector>
 
 // The kind of one argument: the conversion class and the length modifier,
-// e.g. "d", "ld", "u", "hhu", "f", "c", "s", "S", "C", "p". A width or
-// precision given as "*" reads an int, kind "d".
+// e.g. "d", "ld", "u", "hhu", "f", "c", "lc", "s", "ls", "S", "C", "p" (%lf
+// reads what %f reads: "f"). A width or precision given as "*" reads an
+// int, kind "d".
 typedef std::string ZvFormatArgKind;
 
 // The arguments that text reads, in argument order, into args. false (args

@@ -172,7 +172,7 @@ int ZvDecimalImpl<N>::compare(const ZvDecimalImpl& a, const ZvDecimalImpl& b)
     return orderOf(a.m_integer, b.m_integer);
 }
 
-// The text overload lives beside the reader, in zztext.cpp, so the reader
+// The text overload lives beside the reader, in zzread.cpp, so the reader
 // inlines into it.
 
 template <int N>
@@ -180,8 +180,12 @@ void ZvDecimalImpl<N>::convertFrom(double number)
 {
     if (!std::isfinite(number))
         fail(ZiZodException::ZIZOD_BAD_ARGUMENT);
+    // The shortest digits that read back as the number, in scientific form:
+    // the plain form of to_chars writes a large integral value with all
+    // its exact binary digits (994478313505549952 for 9.9447831350555e17).
     char text[64];
-    const std::to_chars_result written = std::to_chars(text, text + sizeof text - 1, number);
+    const std::to_chars_result written =
+        std::to_chars(text, text + sizeof text - 1, number, std::chars_format::scientific);
     *written.ptr = '\0';
     convertFrom(text, nullptr, '\0', '.');
 }

@@ -30,9 +30,27 @@ template <> struct Traits<3> {
     enum { PRECISION = 28 };
 };
 
-// 10^0 .. 10^19 and 10^0 .. 10^38.
-extern const std::uint64_t kPow10u64[20];
-extern const u128 kPow10u128[39];
+namespace detail {
+constexpr u128 power10(int n) { return n == 0 ? 1 : 10 * power10(n - 1); }
+} // namespace detail
+
+// 10^0 .. 10^19 and 10^0 .. 10^38, visible to the compiler in every unit so
+// that a power of a known exponent folds to a constant.
+inline constexpr std::uint64_t kPow10u64[20] = {
+    1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL,
+    100000000ULL, 1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL,
+    10000000000000ULL, 100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL,
+    100000000000000000ULL, 1000000000000000000ULL, 10000000000000000000ULL};
+
+inline constexpr u128 kPow10u128[39] = {
+    detail::power10(0),  detail::power10(1),  detail::power10(2),  detail::power10(3),  detail::power10(4),
+    detail::power10(5),  detail::power10(6),  detail::power10(7),  detail::power10(8),  detail::power10(9),
+    detail::power10(10), detail::power10(11), detail::power10(12), detail::power10(13), detail::power10(14),
+    detail::power10(15), detail::power10(16), detail::power10(17), detail::power10(18), detail::power10(19),
+    detail::power10(20), detail::power10(21), detail::power10(22), detail::power10(23), detail::power10(24),
+    detail::power10(25), detail::power10(26), detail::power10(27), detail::power10(28), detail::power10(29),
+    detail::power10(30), detail::power10(31), detail::power10(32), detail::power10(33), detail::power10(34),
+    detail::power10(35), detail::power10(36), detail::power10(37), detail::power10(38)};
 
 inline u128 pow10u128(int n) { return kPow10u128[n]; }
 

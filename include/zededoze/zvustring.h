@@ -78,9 +78,93 @@ public:
     ZvUString& strip(IUChar ch, EStripType type);
     ZvUString& strip(const IUChar* set, EStripType type);
 
-    // printf-style formatting; the result replaces the previous content. See
-    // the formatting language in the README (%S UTF-16 text, %C one unit,
-    // positional %1$d, unknown directives copied as they stand).
+    // ---- The formatting language ---------------------------------------
+    //
+    // sprint and vsprint format printf-style: the result replaces the
+    // string's previous content (the arguments may point into it). The
+    // format is 8-bit or UTF-16 and both read alike; the bytes of an 8-bit
+    // format, and of %s texts, are widened one to one (Latin-1), never
+    // decoded. Numbers print as C's printf prints them in the C locale
+    // ("." always).
+    //
+    //   ZvUString s;
+    //   s.sprint("%-8s|%5.1f%%|%S", "disk", 97.25, u"full");  // "disk    | 97.2%|full"
+    //   s.sprint(u"%2$S: %1$d", 3, u"errors");                // "errors: 3"
+    //
+    // A directive is
+    //
+    //   %[position$][flags][width][.precision][length]conversion
+    //
+    //   position   1 to 128 followed by "$": the argument's number (below).
+    //   flags      any of, in any order:
+    //                "-"      left-justify in the width (pads on the right)
+    //                "+"      a sign also for positive numbers (d i f e g)
+    //                " "      a space where "+" would put its sign
+    //                "#"      o: the first digit is 0; x X: 0x / 0X before a
+    //                         non-zero value; f e g: always a point; g: the
+    //                         trailing zeros are kept
+    //                "0"      pad numbers with zeros between sign (or 0x)
+    //                         and digits instead of spaces before them;
+    //                         ignored with "-", and for d i u o x X when a
+    //                         precision is given (%#08o of 5 is 00000005)
+    //   width      digits (up to INT_MAX) or "*": the least UTF-16 units
+    //              printed, padded with spaces (a character above U+FFFF
+    //              counts two). "*" reads an int argument before the
+    //              value (or "*n$" argument n); a negative one means "-" and
+    //              its magnitude.
+    //   precision  "." then digits or "*" ("*n$"); "." alone is 0; a negative
+    //              "*" argument counts as no precision. Integers: the least
+    //              digits (a precision of 0 prints nothing for 0). f e:
+    //              digits after the point (default 6); g: significant digits
+    //              (default 6, 0 counts as 1). s: the most bytes read; S: the
+    //              most UTF-16 units read, but a pair is never split (one
+    //              that starts at the last unit is taken whole); ls: the
+    //              most wchar_t characters read. Ignored on c C p.
+    //   length     on d i u o x X: hh (char), h (short), l (long), ll (long
+    //              long), z (size_t), j (intmax_t) - the argument is read as
+    //              that type and, for hh and h, cut to it. On c and s, l
+    //              reads wint_t / const wchar_t*. On f F e E g G, l is
+    //              accepted and means nothing (the argument is a double).
+    //
+    //   conversion  argument            prints
+    //   d i         int                 signed decimal
+    //   u           unsigned int        unsigned decimal
+    //   o           unsigned int        octal
+    //   x X         unsigned int        hexadecimal, lower / upper case
+    //   f F         double              [-]ddd.ddd
+    //   e E         double              [-]d.ddde+dd (at least two exponent digits)
+    //   g G         double              e or f form, whichever C's %g picks
+    //                                   (inf, nan, INF, NAN for the special values)
+    //   c           int                 one byte, widened to one unit
+    //   lc          wint_t              one character: two units above U+FFFF
+    //   C           int (an IUChar)     one UTF-16 unit
+    //   s           const char*         a zero-terminated narrow text
+    //   ls          const wchar_t*      a zero-terminated wide text, as UTF-16
+    //   S           const IUChar*       a zero-terminated UTF-16 text
+    //   p           const void*         0x and lower-case hexadecimal; (nil) for null
+    //   %           none                "%" (flags and width are ignored)
+    //
+    // A null text argument of s, ls or S prints "(null)", padded to the width.
+    //
+    // Positional arguments: a format whose first argument-reading directive
+    // is numbered is positional; then every directive, and every "*" in it,
+    // must be numbered, and the arguments are read once in the order of
+    // their numbers, each with the type its directives give (a number may
+    // be used again with the same type). In a sequential format, numbered
+    // directives are refused; in a positional one, unnumbered ones.
+    //
+    // Refused directives are copied to the result as they stand and read no
+    // argument, so a faulty format never reads a wrong argument: an unknown
+    // conversion (among them %n, which never writes, %a and %q), an unknown
+    // flag ("'"), a length modifier the conversion does not take (%hS,
+    // %Lf, %hf, %lS), a directive cut off by the end of the format, a width,
+    // precision or position too large, position 0, a directive of the other
+    // mode, a number used with a second type, and a number after a gap (a
+    // lower number that no directive uses, whose type is therefore unknown).
+    //
+    // If the result cannot be allocated (a width near INT_MAX), the string
+    // keeps its previous content and the failure is reported under
+    // "zvustring".
     ZvUString& sprint(const char* format, ...);
     ZvUString& sprint(const IUChar* format, ...);
     ZvUString& vsprint(const char* format, va_list arguments);

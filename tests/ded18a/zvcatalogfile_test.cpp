@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -90,6 +93,9 @@ TEST(CatalogFile, InvalidSourcesDoNotParseAndNameTheLine)
         {"unknown escape", "1 a\\qb\n", 1, "\\q"},
         {"unclosed quote", "$quote \"\n1 \"open\n", 2, "not closed"},
         {"text after the closing quote", "$quote \"\n1 \"a\" b\n", 2, "after the closing quote"},
+        {"text after a closing quote, on the continued line", "$quote \"\n1 \"a\"\\\nb\n", 3, "after the closing quote"},
+        {"a closing quote continued past the end", "$quote \"\n1 \"a\"\\\n", 2, "end of the file"},
+        {"octal escape above ASCII", "1 a\n2 \\351\n", 2, "\\351"},
         {"continuation past the end", "1 a\\\n", 1, "end of the file"},
         {"continuation past the end, no newline", "1 a\\", 1, "end of the file"},
     };
@@ -103,6 +109,82 @@ TEST(CatalogFile, InvalidSourcesDoNotParseAndNameTheLine)
         EXPECT_TRUE(table.entries().empty());
         EXPECT_EQ(table.find(1, nullptr), nullptr);
     }
+}
+
+// The source column of gencat/cases.tsv: \\ \n \r \t and \xHH.
+std::string unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char e = text[++i];
+        if (e == 'n')
+            out += '\n';
+        else if (e == 'r')
+            out += '\r';
+        else if (e == 't')
+            out += '\t';
+        else if (e == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += e;
+    }
+    return out;
+}
+
+// Our answer in the form of the table: "error" or "NUMBER:HEX ..." with the
+// UTF-8 bytes of each message.
+std::string answer(const std::string& source)
+{
+    ZvCatalogTable table;
+    if (!table.parse(source.data(), source.size(), nullptr))
+        return "error";
+    std::string out;
+    for (const ZvCatalogTable::Entry& entry : table.entries()) {
+        std::string bytes;
+        for (std::uint32_t i = 0; i < entry.m_nLength; ++i) {
+            const char16_t u = table.textOf(entry)[i];
+            if (u >= 0x80)
+                return "non-ASCII text (the table holds ASCII only)";
+            bytes += static_cast<char>(u);
+        }
+        out += (out.empty() ? "" : " ") + std::to_string(entry.m_nNumber) + ":";
+        for (unsigned char b : bytes) {
+            char hex[3];
+            std::snprintf(hex, sizeof hex, "%02x", b);
+            out += hex;
+        }
+    }
+    return out;
+}
+
+// Escapes, continuations and quotes as glibc's gencat and catgets read them
+// (tests/fixtures/catalogs/gencat/make_cases.py made the table), except
+// where the table gives our own answer on purpose.
+TEST(CatalogFile, ReadsWhatGencatReads)
+{
+    std::ifstream in(ZDZ_TEST_FIXTURES "/catalogs/gencat/cases.tsv");
+    ASSERT_TRUE(in) << "cases.tsv";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> columns;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            columns.push_back(field);
+        ASSERT_EQ(columns.size(), 4u) << line;
+        SCOPED_TRACE(columns[0]);
+        const std::string expected = columns[3] == "=" ? columns[2] : columns[3];
+        EXPECT_EQ(answer(unescape(columns[1])), expected) << "gencat: " << columns[2];
+        ++rows;
+    }
+    EXPECT_GE(rows, 20);
 }
 
 TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)

@@ -8,18 +8,27 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdint>
+#include <cstring>
+#include <cwchar>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include <zededoze/zvustring.h>
 
 #include "assert_recorder.h"
+#include "zdzutf.h"
 
 namespace {
 
+// Each byte one unit, as the formatter widens them.
 std::u16string widen(const std::string& s)
 {
-    return std::u16string(s.begin(), s.end());
+    std::u16string out;
+    for (unsigned char b : s)
+        out += static_cast<char16_t>(b);
+    return out;
 }
 
 std::u16string text(const ZvUString& s)
@@ -67,6 +76,112 @@ TEST(ZvFormat, IntegersMatchTheCLibrary)
             EXPECT_EQ(fmt(f, v), widen(cfmt(f, v))) << f << " " << v;
 }
 
+// The escapes of printf_cases.tsv: \\ \t \n and \xHH.
+std::string unescape(const std::string& text)
+{
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' || i + 1 == text.size()) {
+            out += text[i];
+            continue;
+        }
+        const char e = text[++i];
+        if (e == 't')
+            out += '\t';
+        else if (e == 'n')
+            out += '\n';
+        else if (e == 'x' && i + 2 < text.size()) {
+            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        } else
+            out += e;
+    }
+    return out;
+}
+
+std::u16string fromUtf8(const std::string& text)
+{
+    std::u16string out;
+    zdz::utf::utf8ToUtf16(reinterpret_cast<const unsigned char*>(text.data()), text.size(), out, true);
+    return out;
+}
+
+std::wstring wideOf(const std::string& utf8)
+{
+    std::wstring out;
+    for (char16_t u : fromUtf8(utf8))
+        out += static_cast<wchar_t>(u);
+    if (sizeof(wchar_t) == 4) { // code points, not UTF-16
+        std::wstring points;
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            char32_t c = static_cast<char32_t>(out[i]);
+            if (zdz::utf::isLeadSurrogate(c) && i + 1 < out.size())
+                c = zdz::utf::combineSurrogates(c, static_cast<char32_t>(out[++i]));
+            points += static_cast<wchar_t>(c);
+        }
+        return points;
+    }
+    return out;
+}
+
+// The row's value, passed with its C type.
+std::u16string formatRow(const std::string& type, const char* format, const std::string& value)
+{
+    if (type == "int")
+        return fmt(format, static_cast<int>(std::stoll(value)));
+    if (type == "long")
+        return fmt(format, static_cast<long>(std::stoll(value)));
+    if (type == "llong")
+        return fmt(format, std::stoll(value));
+    if (type == "size")
+        return fmt(format, static_cast<std::size_t>(std::stoull(value)));
+    if (type == "intmax")
+        return fmt(format, static_cast<std::intmax_t>(std::stoll(value)));
+    if (type == "double") {
+        const std::uint64_t bits = std::stoull(value, nullptr, 16);
+        double d;
+        std::memcpy(&d, &bits, sizeof d);
+        return fmt(format, d);
+    }
+    if (type == "str")
+        return fmt(format, unescape(value).c_str());
+    if (type == "wstr")
+        return fmt(format, wideOf(unescape(value)).c_str());
+    if (type == "wint")
+        return fmt(format, static_cast<wint_t>(std::stoul(value, nullptr, 16)));
+    if (type == "ptr")
+        return fmt(format, reinterpret_cast<void*>(static_cast<std::uintptr_t>(std::stoull(value, nullptr, 16))));
+    ADD_FAILURE() << "unknown type " << type;
+    return u"";
+}
+
+// Every directive of tests/fixtures/format/printf_cases.tsv prints what
+// glibc's snprintf or swprintf printed (make_printf_cases.py), or the
+// answer the table gives for our UTF-16 widths.
+TEST(ZvFormat, PrintsWhatGlibcPrints)
+{
+    std::ifstream in(ZDZ_TEST_FIXTURES "/format/printf_cases.tsv");
+    ASSERT_TRUE(in) << "printf_cases.tsv";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> columns;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            columns.push_back(field);
+        columns.resize(5);
+        const std::string& type = columns[0];
+        const std::string expected = unescape(columns[4] == "=" ? columns[3] : columns[4]);
+        const bool wideRow = type == "wstr" || type == "wint";
+        EXPECT_EQ(formatRow(type, columns[1].c_str(), columns[2]), wideRow ? fromUtf8(expected) : widen(expected))
+            << type << " " << columns[1] << " " << columns[2] << " (glibc: " << columns[3] << ")";
+        ++rows;
+    }
+    EXPECT_GT(rows, 1000);
+}
+
 TEST(ZvFormat, LengthModifiersReadTheirTypes)
 {
     EXPECT_EQ(fmt("%ld", LONG_MIN), widen(cfmt("%ld", LONG_MIN)));
@@ -104,6 +219,13 @@ TEST(ZvFormat, TextsAndUnits)
         {fmt("[%8S]", u"ab"), u"[      ab]"},
         {fmt("[%-4S]", u"ab"), u"[ab  ]"},
         {fmt("[%.2S]", u"abcdef"), u"[ab]"},
+        // The precision counts units but never splits a pair; the width counts the pair as two.
+        {fmt("[%.1S]", u"\U0001F600x"), u"[\U0001F600]"},
+        {fmt("[%.2S]", u"a\U0001F600x"), u"[a\U0001F600]"},
+        {fmt("[%.3S]", u"a\U0001F600x"), u"[a\U0001F600]"},
+        {fmt("[%4.1S]", u"\U0001F600x"), u"[  \U0001F600]"},
+        {fmt("[%.1S]", u"\xD83Dx"), u"[\xD83D]"}, // a lone lead surrogate is one unit
+        {fmt("[%.0S]", u"\U0001F600"), u"[]"},
         {fmt("[%s]", "caf\xe9"), u"[caf\u00e9]"}, // bytes widened one to one
         {fmt("[%.3s|%5s]", "abcdef", "xy"), u"[abc|   xy]"},
         {fmt("%C%C", u'\u20ac', u'x'), u"\u20acx"},

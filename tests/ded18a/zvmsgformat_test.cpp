@@ -26,6 +26,7 @@ TEST(FormatSignature, ReadsTheArgumentsInArgumentOrder)
         {u"%i %u %o %x %X", {"d", "u", "u", "u", "u"}},
         {u"%hhd %hd %ld %lld %zu %ju", {"hhd", "hd", "ld", "lld", "zu", "ju"}},
         {u"%f %.3e %G %c %s %S %C %p", {"f", "f", "f", "c", "s", "S", "C", "p"}},
+        {u"%ls %-5lc %.2ls %lf %lg", {"ls", "lc", "ls", "f", "f"}}, // wide texts; l on a double changes nothing
         {u"%-+ #08.3f|%5s|%.*S|%*d", {"f", "s", "d", "S", "d", "d"}},
         {u"Das Teil %3$d der Version \"%2$S\" ist gr\u00F6\u00DFer als %1$d.", {"d", "S", "d"}},
         {u"%2$S %1$d %2$S", {"d", "S"}},
@@ -55,7 +56,9 @@ TEST(FormatSignature, RefusesDirectivesThatCannotBeCheckedOrAreUnsafe)
         {u"%1$d %1$s", "different kinds"},
         {u"%0$d", "position 0"},
         {u"%65$d", "too large"},
-        {u"%ls", "length modifier"},
+        {u"%lS", "length modifier"},
+        {u"%hs", "length modifier"},
+        {u"%llc", "length modifier"},
         {u"%hf", "length modifier"},
         {u"%y", "unknown"},
         {u"%5%", "unknown"},
@@ -88,6 +91,7 @@ TEST(FormatSignature, TranslationsMatchOnlyWithTheSameArguments)
         {u"Teil %d der Version %S.", false},                               // one missing
         {u"Teil %d der Version %S ist gr\u00F6\u00DFer als %d (%d).", false}, // one more
         {u"Teil %ld der Version %S ist gr\u00F6\u00DFer als %d.", false},   // resized
+        {u"Teil %d der Version %ls ist gr\u00F6\u00DFer als %d.", false},   // a wide text is no UTF-16 one
         {u"Teil %*d der Version %S ist gr\u00F6\u00DFer als %d.", false},   // a star reads one more
     };
     Kinds expected;

@@ -104,6 +104,15 @@ TEST_F(ZdzmsgTest, DirectivesThatDoNotMatchTheBaseAreReported)
                   + bad + ":4: message 37099 is not in the base catalog " + base + "\n");
 }
 
+TEST_F(ZdzmsgTest, WideTextsAndCharactersAreCheckedLikeTheOtherDirectives)
+{
+    const std::string base = write("wide.msg", "1 The file %ls has %lc at %d.\n2 Plain %s.\n");
+    const std::string de = write("wide-de.msg", "1 Die Datei %ls hat %lc bei %d.\n2 Schlicht %ls.\n");
+    const ToolRun result = run("--against '" + base + "' '" + de + "'");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.errors, de + ":2: message 2 reads %ls but the base reads %s\n");
+}
+
 TEST_F(ZdzmsgTest, UnusableArgumentsAndFilesFail)
 {
     const std::string base = write("base.msg", kBase);

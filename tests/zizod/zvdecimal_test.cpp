@@ -9,9 +9,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <limits>
 #include <random>
+#include <sstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -80,6 +83,11 @@ const TextCase kCommonCases[] = {
     {"0x10", nullptr, kNaN},
     {"1,000", nullptr, kNaN}, // no group separator unless asked for
     {"1e999999999999999999999", nullptr, kBig},
+    // Syntax before range: too large and not a number is not a number.
+    {"1e99x", nullptr, kNaN},
+    {"-1e99 x", nullptr, kNaN},
+    {"1e999999999999999999999 1", nullptr, kNaN},
+    {"99999999999999999999999999999x", nullptr, kNaN},
 };
 
 const TextCase kCases18[] = {
@@ -529,6 +537,7 @@ TEST(ZvDecimalDouble, ConvertFromDoubleUsesTheShortestText)
     } const rows[] = {
         {0.1, "0.1"}, {-2.5, "-2.5"}, {1e17, "100000000000000000"}, {0.0, "0"}, {-0.0, "0"},
         {1e-20, "0.000000000000000000"}, {123456.789, "123456.789"},
+        {9.9447831350555e17, "994478313505550000"}, // the shortest digits, not the binary value
     };
     for (const Row& row : rows) {
         ZvDecimalFixed<2> value;
@@ -539,6 +548,50 @@ TEST(ZvDecimalDouble, ConvertFromDoubleUsesTheShortestText)
     for (double bad : {1e18, std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
                        std::numeric_limits<double>::quiet_NaN()})
         EXPECT_THROW(value.convertFrom(bad), ZiZodException) << bad;
+}
+
+template <int N>
+std::string decimalOf(const std::string& kind, const std::string& input)
+{
+    ZvDecimalFixed<N> value;
+    try {
+        if (kind == "double") {
+            const std::uint64_t bits = std::stoull(input.substr(0, input.find(' ')), nullptr, 16);
+            double x;
+            std::memcpy(&x, &bits, sizeof x);
+            value.convertFrom(x);
+        } else {
+            value.convertFrom(input.c_str(), nullptr, '\0', '.');
+        }
+    } catch (const ZiZodException& e) {
+        return e.getReason() == ZiZodException::ZIZOD_OVERFLOW ? "overflow"
+               : e.getReason() == ZiZodException::ZIZOD_NOT_A_NUMBER ? "nan"
+                                                                      : "other failure";
+    }
+    return textOf(value);
+}
+
+// Doubles (large integral ones among them) and texts at both precisions, as
+// Python's decimal module computes them (tests/fixtures/decimal/make_cases.py).
+TEST(ZvDecimalDouble, AgreesWithPythonsDecimal)
+{
+    std::ifstream in(ZDZ_TEST_FIXTURES "/decimal/cases.tsv");
+    ASSERT_TRUE(in) << "cases.tsv";
+    std::string line;
+    int rows = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::vector<std::string> columns;
+        std::stringstream fields(line);
+        for (std::string field; std::getline(fields, field, '\t');)
+            columns.push_back(field);
+        ASSERT_EQ(columns.size(), 4u) << line;
+        EXPECT_EQ(decimalOf<2>(columns[0], columns[1]), columns[2]) << columns[0] << " " << columns[1];
+        EXPECT_EQ(decimalOf<3>(columns[0], columns[1]), columns[3]) << columns[0] << " " << columns[1];
+        ++rows;
+    }
+    EXPECT_GT(rows, 3000);
 }
 
 // toDouble is correctly rounded: the same double the C library reads from
