@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "iutildati.h"
+#include "tests/support/date_records.h"
 
 namespace {
 
@@ -56,18 +57,6 @@ struct Data {
     std::vector<std::int64_t> nearCounts;
 };
 
-ZvDate makeDate(const Fields& f)
-{
-    ZvDate date = {};
-    date.m_nYear = f.year;
-    date.m_nMonth = static_cast<unsigned char>(f.month);
-    date.m_nDay = static_cast<unsigned char>(f.day);
-    date.m_nHour = static_cast<unsigned char>(f.hour);
-    date.m_nMinute = static_cast<unsigned char>(f.minute);
-    date.m_nSecond = static_cast<unsigned char>(f.second);
-    return date;
-}
-
 Data& data()
 {
     static Data* s_data = [] {
@@ -78,11 +67,11 @@ Data& data()
         for (std::size_t i = 0; i < kSamples; ++i) {
             int year = pick(0, 1) ? pick(1, 1970) : pick(2039, 9999);
             Fields f{year, pick(1, 12), pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59)};
-            d->farDates.push_back(makeDate(f));
+            d->farDates.push_back(makeDate(f.year, f.month, f.day, f.hour, f.minute, f.second));
             std::int64_t s = daysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
             d->farCounts.push_back(s);
             Fields n{pick(1971, 2037), pick(1, 12), pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59)};
-            d->nearDates.push_back(makeDate(n));
+            d->nearDates.push_back(makeDate(n.year, n.month, n.day, n.hour, n.minute, n.second));
             d->nearCounts.push_back(std::int64_t(pick(0, 2147397247)));
         }
         return d;

@@ -3,111 +3,31 @@
 //
 // Instants from 0 to the limit (2147397247, one day below the largest 32-bit
 // value), and dates of 1971 up to it, go through the C library, which knows
-// the zone's daylight-saving rules. Everything else goes through our own
-// proleptic Gregorian calendar with fixed offsets: the zone's standard
-// offset and, for local counts beyond the limit, a correction that makes the
-// two methods meet there.
+// the zone's daylight-saving rules. Everything else goes through the own
+// proleptic Gregorian calendar (dodiroz/zvcalendar.h) with fixed offsets: the
+// zone's standard offset and, for local counts beyond the limit, a
+// correction that makes the two methods meet there. This unit checks the
+// arguments, picks the method and keeps the time-zone state.
 #include "iutildati.h"
 
 #include <zededoze/isdkerr.h>
 
 #include <new>
 
-#include "dodiroz/zvdatetime.h"
+#include "dodiroz/zvcalendar.h"
 #include "sdkassert.h"
+#include "timezone.h"
+#include "zdzmsgno.h"
 
 namespace {
 
 constexpr std::int64_t kLimit = 2147397247;
-constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr int kDays400Years = 146097;
-constexpr int kDays100Years = 36524;
-constexpr int kDays4Years = 1461;
-constexpr int kDaysYear = 365;
+using zvdate::kCalendarEnd;
+using zvdate::kEpochOffset;
+using zvdate::kSecondsPerDay;
 
 // The zone search looks at most this many days away from its start.
 constexpr int kZoneSearchDays = 2 * 366;
-
-// Days before the first of each month, by leap-year flag.
-constexpr int kDaysBeforeMonth[2][12] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
-};
-
-// Bitwise rather than short-circuit, so that random years cost no mispredicted branch.
-constexpr int leapFlag(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
-
-// Days after 0001-01-01, by walking the cycles largest first. The month must be 1-12.
-constexpr int dayNumber(int year, int month, int day)
-{
-    int n = 0;
-    int r = 1;
-    while (r <= year - 1600) {
-        n += 4 * kDays400Years;
-        r += 1600;
-    }
-    while (r <= year - 400) {
-        n += kDays400Years;
-        r += 400;
-    }
-    while (r <= year - 100) {
-        n += kDays100Years;
-        r += 100;
-    }
-    while (r <= year - 4) {
-        n += kDays4Years;
-        r += 4;
-    }
-    for (int i = 0; i < 3 && r < year; ++i) {
-        n += kDaysYear;
-        ++r;
-    }
-    return n + kDaysBeforeMonth[leapFlag(year)][month - 1] + day - 1;
-}
-
-// Seconds from 0001-01-01 00:00:00 to 1970-01-01 00:00:00.
-constexpr std::int64_t kEpochOffset = dayNumber(1970, 1, 1) * kSecondsPerDay;
-// Seconds from 0001-01-01 00:00:00 to 10000-01-01 00:00:00: the calendar's end.
-constexpr std::int64_t kCalendarEnd = dayNumber(10000, 1, 1) * kSecondsPerDay;
-static_assert(kEpochOffset == 62135596800, "epoch offset of the proleptic Gregorian calendar");
-
-struct CivilDate {
-    int m_nYear;  // 1 on
-    int m_nMonth; // 1-12
-    int m_nDay;   // 1-31
-};
-
-// The date of a day number (0 or more), by walking the cycles largest first.
-CivilDate dateOfDayNumber(int n)
-{
-    int year = 1;
-    while (n >= 4 * kDays400Years) {
-        n -= 4 * kDays400Years;
-        year += 1600;
-    }
-    while (n >= kDays400Years) {
-        n -= kDays400Years;
-        year += 400;
-    }
-    for (int i = 0; i < 3 && n >= kDays100Years; ++i) {
-        n -= kDays100Years;
-        year += 100;
-    }
-    while (n >= kDays4Years) {
-        n -= kDays4Years;
-        year += 4;
-    }
-    for (int i = 0; i < 3 && n >= kDaysYear; ++i) {
-        n -= kDaysYear;
-        ++year;
-    }
-    int leap = leapFlag(year);
-    ZDZ_ASSERT(n < kDaysYear + leap);
-    int month = 12;
-    while (month > 1 && kDaysBeforeMonth[leap][month - 1] > n)
-        --month;
-    return CivilDate{year, month, n - kDaysBeforeMonth[leap][month - 1] + 1};
-}
 
 void storeFields(ZvDate& date, int year, int month, int day, int hour, int minute, int second, int fraction)
 {
@@ -131,7 +51,7 @@ template <class C> IDateCompiledFormat<C>* compileBothWays(const C* format)
     if (ZvDate::compileFormatGet(format, compiled->m_pGetFormat) == 0 &&
         ZvDate::compileFormatSet(format, compiled->m_pSetFormat) == 0)
         return compiled;
-    sdkSetLastErrorFromCatalog(37013);
+    sdkSetLastErrorFromCatalog(zdz::msgno::kDateFormatNotCompiled);
     ZvDate::deleteCompiledFormat(compiled->m_pGetFormat);
     ZvDate::deleteCompiledFormat(compiled->m_pSetFormat);
     delete compiled;
@@ -158,15 +78,15 @@ IUtilsDateImpl::IUtilsDateImpl()
 {
     m_nStdZoneOffset = getZoneOffset(43200, IFALSE);
 
-    std::tm limit = {};
-    bool brokenDown = zvdate::breakDownLocal(kLimit, limit);
+    zdz::BrokenDownTime limit = {};
+    bool brokenDown = zdz::breakDownLocalTime(kLimit, limit);
     ZDZ_ASSERT(brokenDown);
-    m_nLimitYear = limit.tm_year + 1900;
-    m_nLimitMonth = static_cast<unsigned char>(limit.tm_mon + 1);
-    m_nLimitDay = static_cast<unsigned char>(limit.tm_mday);
-    m_nLimitHour = static_cast<unsigned char>(limit.tm_hour);
-    m_nLimitMinute = static_cast<unsigned char>(limit.tm_min);
-    m_nLimitSecond = static_cast<unsigned char>(limit.tm_sec);
+    m_nLimitYear = limit.m_nYear;
+    m_nLimitMonth = static_cast<unsigned char>(limit.m_nMonth);
+    m_nLimitDay = static_cast<unsigned char>(limit.m_nDay);
+    m_nLimitHour = static_cast<unsigned char>(limit.m_nHour);
+    m_nLimitMinute = static_cast<unsigned char>(limit.m_nMinute);
+    m_nLimitSecond = static_cast<unsigned char>(limit.m_nSecond);
 
     // One second past the local limit: the own calendar counts it, still
     // without correction; the correction is what makes it the limit plus one.
@@ -185,20 +105,20 @@ int IUtilsDateImpl::getZoneOffset(int t, IBOOLEAN wantDst) const
 {
     std::int64_t at = t;
     for (int day = 0; day <= kZoneSearchDays; ++day) {
-        std::tm broken = {};
-        zvdate::breakDownUtc(at, broken);
-        broken.tm_isdst = -1;
-        std::int64_t asLocal = zvdate::makeLocal(broken);
-        bool dst = broken.tm_isdst > 0;
+        zdz::BrokenDownTime broken = {};
+        zdz::breakDownUtcTime(at, broken);
+        broken.m_nDst = -1;
+        std::int64_t asLocal = zdz::makeLocalTime(broken);
+        bool dst = broken.m_nDst > 0;
         if ((dst && wantDst == ITRUE) || (!dst && wantDst == IFALSE))
             return static_cast<int>(at - asLocal);
         at += wantDst == ITRUE ? -kSecondsPerDay : kSecondsPerDay;
     }
     // The zone never keeps the wanted state near t: the offset at t itself.
-    std::tm broken = {};
-    zvdate::breakDownUtc(t, broken);
-    broken.tm_isdst = -1;
-    return static_cast<int>(t - zvdate::makeLocal(broken));
+    zdz::BrokenDownTime broken = {};
+    zdz::breakDownUtcTime(t, broken);
+    broken.m_nDst = -1;
+    return static_cast<int>(t - zdz::makeLocalTime(broken));
 }
 
 ZvDate* IUtilsDateImpl::createDate(const ZvDate& source) const
@@ -275,13 +195,13 @@ int IUtilsDateImpl::setFromText(ZvDate* date, const char* text) const
 ISTATUS IUtilsDateImpl::setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds,
                                                  int fraction) const
 {
-    std::tm broken = {};
-    bool ok = isLocal == ITRUE ? zvdate::breakDownLocal(seconds, broken) : zvdate::breakDownUtc(seconds, broken);
+    zdz::BrokenDownTime broken = {};
+    bool ok = isLocal == ITRUE ? zdz::breakDownLocalTime(seconds, broken) : zdz::breakDownUtcTime(seconds, broken);
     ZDZ_ASSERT(ok);
     if (!ok)
         return IFAILURE;
-    storeFields(date, broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday, broken.tm_hour, broken.tm_min,
-                broken.tm_sec > 59 ? 59 : broken.tm_sec, fraction);
+    storeFields(date, broken.m_nYear, broken.m_nMonth, broken.m_nDay, broken.m_nHour, broken.m_nMinute,
+                broken.m_nSecond > 59 ? 59 : broken.m_nSecond, fraction);
     return ISUCCESS;
 }
 
@@ -308,7 +228,9 @@ ISTATUS IUtilsDateImpl::setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int6
         return IFAILURE;
     int dayNumber = static_cast<int>(sum / kSecondsPerDay);
     int ofDay = static_cast<int>(sum % kSecondsPerDay);
-    CivilDate civil = dateOfDayNumber(dayNumber);
+    zvdate::CivilDate civil = {};
+    bool withinYear = zvdate::dateOfDayNumber(dayNumber, civil);
+    ZDZ_ASSERT(withinYear);
     storeFields(*date, civil.m_nYear, civil.m_nMonth, civil.m_nDay, ofDay / 3600, ofDay % 3600 / 60, ofDay % 60,
                 fraction);
     return ISUCCESS;
@@ -371,7 +293,8 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
     auto key = [](unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
         return (std::uint64_t(month) << 32) | (day << 24) | (hour << 16) | (minute << 8) | second;
     };
-    bool byCLibrary = (year > 1970) & (year < m_nLimitYear); // no branch on the year itself
+    // Both comparisons are evaluated, so that random years cost no mispredicted branch.
+    bool byCLibrary = (year > 1970) & (year < m_nLimitYear);
     if (year == m_nLimitYear)
         byCLibrary = key(date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond) <=
                      key(m_nLimitMonth, m_nLimitDay, m_nLimitHour, m_nLimitMinute, m_nLimitSecond);
@@ -380,7 +303,8 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
         return getSecondsByCLibrary(*date, isLocal, *seconds);
 
     const int ofDay = date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond;
-    std::int64_t count = dayNumber(year, date->m_nMonth, date->m_nDay) * kSecondsPerDay + ofDay - kEpochOffset;
+    std::int64_t count =
+        std::int64_t(zvdate::dayNumber(year, date->m_nMonth, date->m_nDay)) * kSecondsPerDay + ofDay - kEpochOffset;
     if (isLocal == ITRUE) {
         if (year >= m_nLimitYear)
             count += m_nLimitCorrection;
@@ -392,22 +316,16 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
 
 ISTATUS IUtilsDateImpl::getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const
 {
-    std::tm broken = {};
-    broken.tm_year = date.m_nYear - 1900;
-    broken.tm_mon = date.m_nMonth - 1;
-    broken.tm_mday = date.m_nDay;
-    broken.tm_hour = date.m_nHour;
-    broken.tm_min = date.m_nMinute;
-    broken.tm_sec = date.m_nSecond;
-    broken.tm_isdst = -1;
-    std::int64_t t = zvdate::makeLocal(broken);
+    zdz::BrokenDownTime broken = {date.m_nYear, date.m_nMonth, date.m_nDay, date.m_nHour, date.m_nMinute,
+                                  date.m_nSecond, -1};
+    std::int64_t t = zdz::makeLocalTime(broken);
     seconds = t;
     if (t < 0)
         return IFAILURE;
     if (isLocal != IFALSE)
         return ISUCCESS;
     // The fields were UTC: undo the zone mktime applied to them.
-    seconds = t + (broken.tm_isdst > 0 ? getZoneOffset(static_cast<int>(t), ITRUE) : m_nStdZoneOffset);
+    seconds = t + (broken.m_nDst > 0 ? getZoneOffset(static_cast<int>(t), ITRUE) : m_nStdZoneOffset);
     return ISUCCESS;
 }
 

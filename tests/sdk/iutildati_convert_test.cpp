@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <assert_recorder.h>
+#include <date_records.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,19 +20,6 @@
 namespace {
 
 constexpr std::int64_t kLimit = 2147397247;
-
-ZvDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int fraction = 0)
-{
-    ZvDate date = {};
-    date.m_nYear = year;
-    date.m_nMonth = static_cast<unsigned char>(month);
-    date.m_nDay = static_cast<unsigned char>(day);
-    date.m_nHour = static_cast<unsigned char>(hour);
-    date.m_nMinute = static_cast<unsigned char>(minute);
-    date.m_nSecond = static_cast<unsigned char>(second);
-    date.m_nFraction = fraction;
-    return date;
-}
 
 // An independent reference: days from 1970-01-01 of a proleptic Gregorian date.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
