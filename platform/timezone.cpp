@@ -1,4 +1,4 @@
-// timezone.cpp - the C library's calendar calls; the system's implementation follows.
+// timezone.cpp - the process's time zone; the system's implementation follows.
 #include "timezone.h"
 
 #include "posix/timezone.inc"

@@ -1,13 +1,14 @@
-// timezone.h - the C library's calendar calls: instants broken down as UTC or
-// as the process's local time, and local fields made into an instant.
+// timezone.h - the process's time zone: instants broken down as local time
+// by the C library.
 //
 //   zdz::BrokenDownTime local;
 //   if (zdz::breakDownLocalTime(t, local))
 //       ... local.m_nYear, local.m_nMonth (1-12), local.m_bDst ...
 //
 // Results go into the caller's record, so every call is safe in any number of
-// threads. The zone is the process's (TZ on POSIX), read by refreshTimeZone
-// and by makeLocalTime; on 32-bit Windows only instants 0 to 2^31 - 1 convert.
+// threads. The zone is the process's (TZ on POSIX), read when refreshTimeZone
+// is called (and at the first break-down); on 32-bit Windows only instants
+// 0 to 2^31 - 1 break down. UTC needs no call here: it is plain arithmetic.
 #ifndef ZEDEDOZE_PLATFORM_TIMEZONE_H
 #define ZEDEDOZE_PLATFORM_TIMEZONE_H
 
@@ -23,22 +24,15 @@ struct BrokenDownTime {
     int m_nHour;   // 0-23
     int m_nMinute; // 0-59
     int m_nSecond; // 0-60 (60 for a leap second)
-    int m_nDst;    // > 0 daylight-saving time in effect, 0 not, < 0 unknown
+    int m_nDst;    // > 0 daylight-saving time in effect, 0 not, < 0 not known
 };
 
 // Reads the process's time-zone settings again, for the calls that follow.
 void refreshTimeZone();
 
-// The instant t (seconds since 1970-01-01 00:00:00 UTC) broken down as UTC or
-// as local time. False when the system cannot; result is then unspecified.
-bool breakDownUtcTime(std::int64_t t, BrokenDownTime& time);
+// The instant t (seconds since 1970-01-01 00:00:00 UTC) broken down as
+// local time. False when the system cannot; time is then unspecified.
 bool breakDownLocalTime(std::int64_t t, BrokenDownTime& time);
-
-// The instant of the local time's fields, as the C library's mktime makes it:
-// fields out of their ranges carry over, m_nDst < 0 asks the C library to
-// find the daylight-saving state, and the fields and m_nDst are rewritten
-// to the instant's own. Negative when the instant cannot be made.
-std::int64_t makeLocalTime(BrokenDownTime& time);
 
 } // namespace zdz
 

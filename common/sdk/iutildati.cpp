@@ -1,13 +1,15 @@
 // iutildati.cpp - the date utilities: the facade over ZvDate and the
 // conversions between dates and second counts.
 //
-// Instants from 0 to the limit (2147397247, one day below the largest 32-bit
-// value), and dates of 1971 up to it, go through the C library, which knows
-// the zone's daylight-saving rules. Everything else goes through the own
-// proleptic Gregorian calendar (dodiroz/zvcalendar.h) with fixed offsets: the
-// zone's standard offset and, for local counts beyond the limit, a
-// correction that makes the two methods meet there. This unit checks the
-// arguments, picks the method and keeps the time-zone state.
+// UTC fields and counts convert by the own proleptic Gregorian calendar
+// (dodiroz/zvcalendar.h) alone: exact, and the same in every zone. Local
+// time goes through the C library's break-down, which knows the zone's
+// rules, for instants from 0 to the limit (2147397247, one day below the
+// largest 32-bit value) and for local dates of 1971 up to it
+// (dodiroz/zvdatetime.h resolves repeated and skipped local times); other
+// local times take fixed offsets: the zone's standard offset and, beyond the
+// limit, a correction that makes the two methods meet there. This unit
+// checks the arguments, picks the method and keeps the time-zone state.
 #include "iutildati.h"
 
 #include <zededoze/isdkerr.h>
@@ -15,15 +17,16 @@
 #include <new>
 
 #include "dodiroz/zvcalendar.h"
+#include "dodiroz/zvdatetime.h"
 #include "sdkassert.h"
-#include "timezone.h"
 #include "zdzmsgno.h"
 
 namespace {
 
 constexpr std::int64_t kLimit = 2147397247;
-using zvdate::kCalendarEnd;
 using zvdate::kEpochOffset;
+using zvdate::kFirstSecond;
+using zvdate::kLastSecond;
 using zvdate::kSecondsPerDay;
 
 // The zone search looks at most this many days away from its start.
@@ -76,10 +79,11 @@ IUtilsDateImpl::IUtilsDateImpl()
     : m_nRecordSize(sizeof(ZvDate)), m_nLimitCorrection(0), m_nLimitYear(0), m_nLimitMonth(0), m_nLimitDay(0),
       m_nLimitHour(0), m_nLimitMinute(0), m_nLimitSecond(0), m_nStdZoneOffset(0)
 {
+    zdz::refreshTimeZone();
     m_nStdZoneOffset = getZoneOffset(43200, IFALSE);
 
     zdz::BrokenDownTime limit = {};
-    bool brokenDown = zdz::breakDownLocalTime(kLimit, limit);
+    bool brokenDown = zvdate::breakDownLocal(kLimit, limit);
     ZDZ_ASSERT(brokenDown);
     m_nLimitYear = limit.m_nYear;
     m_nLimitMonth = static_cast<unsigned char>(limit.m_nMonth);
@@ -103,22 +107,24 @@ IUtilsDateImpl::~IUtilsDateImpl() {}
 
 int IUtilsDateImpl::getZoneOffset(int t, IBOOLEAN wantDst) const
 {
+    // The state and the offset at each instant come from one break-down of
+    // it, so the search depends on nothing converted before.
     std::int64_t at = t;
     for (int day = 0; day <= kZoneSearchDays; ++day) {
-        zdz::BrokenDownTime broken = {};
-        zdz::breakDownUtcTime(at, broken);
-        broken.m_nDst = -1;
-        std::int64_t asLocal = zdz::makeLocalTime(broken);
-        bool dst = broken.m_nDst > 0;
-        if ((dst && wantDst == ITRUE) || (!dst && wantDst == IFALSE))
-            return static_cast<int>(at - asLocal);
+        zdz::BrokenDownTime local = {};
+        std::int64_t offset = 0;
+        if (zvdate::breakDownLocal(at, local) && zvdate::localOffset(at, offset)) {
+            bool dst = local.m_nDst > 0;
+            if ((dst && wantDst == ITRUE) || (!dst && wantDst == IFALSE))
+                return static_cast<int>(offset);
+        }
         at += wantDst == ITRUE ? -kSecondsPerDay : kSecondsPerDay;
     }
     // The zone never keeps the wanted state near t: the offset at t itself.
-    zdz::BrokenDownTime broken = {};
-    zdz::breakDownUtcTime(t, broken);
-    broken.m_nDst = -1;
-    return static_cast<int>(t - zdz::makeLocalTime(broken));
+    std::int64_t offset = 0;
+    bool known = zvdate::localOffset(t, offset);
+    ZDZ_ASSERT(known);
+    return static_cast<int>(offset);
 }
 
 ZvDate* IUtilsDateImpl::createDate(const ZvDate& source) const
@@ -192,16 +198,15 @@ int IUtilsDateImpl::setFromText(ZvDate* date, const char* text) const
     return date != nullptr && text != nullptr ? date->Set(text) : -1;
 }
 
-ISTATUS IUtilsDateImpl::setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds,
-                                                 int fraction) const
+ISTATUS IUtilsDateImpl::setFromLocalByCLibrary(ZvDate& date, std::int64_t seconds, int fraction) const
 {
-    zdz::BrokenDownTime broken = {};
-    bool ok = isLocal == ITRUE ? zdz::breakDownLocalTime(seconds, broken) : zdz::breakDownUtcTime(seconds, broken);
+    zdz::BrokenDownTime local = {};
+    bool ok = zvdate::breakDownLocal(seconds, local);
     ZDZ_ASSERT(ok);
     if (!ok)
         return IFAILURE;
-    storeFields(date, broken.m_nYear, broken.m_nMonth, broken.m_nDay, broken.m_nHour, broken.m_nMinute,
-                broken.m_nSecond > 59 ? 59 : broken.m_nSecond, fraction);
+    storeFields(date, local.m_nYear, local.m_nMonth, local.m_nDay, local.m_nHour, local.m_nMinute,
+                local.m_nSecond > 59 ? 59 : local.m_nSecond, fraction);
     return ISUCCESS;
 }
 
@@ -209,28 +214,24 @@ ISTATUS IUtilsDateImpl::setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int6
 {
     if (date == nullptr)
         return IFAILURE;
-    if (seconds >= 0 && seconds <= kLimit)
-        return setFromSecondsByCLibrary(*date, isLocal, seconds, fraction);
-    // Far outside the calendar: refused before any sum can overflow.
-    const std::int64_t kMargin = std::int64_t(1) << 33;
-    if (seconds < -kEpochOffset - kMargin || seconds > kCalendarEnd - kEpochOffset + kMargin)
-        return IFAILURE;
-    std::int64_t sum = seconds;
-    // The correction carries the zone's daylight-saving state at the limit;
-    // UTC has none, so UTC counts stay exact on both sides of the limit.
+    // The fields to store, as a count read as UTC.
+    std::int64_t wall = seconds;
     if (isLocal == ITRUE) {
+        if (seconds >= 0 && seconds <= kLimit)
+            return setFromLocalByCLibrary(*date, seconds, fraction);
+        // The instant itself must lie in the calendar, as its fields must.
+        if (seconds < kFirstSecond || seconds > kLastSecond)
+            return IFAILURE;
         if (seconds > kLimit)
-            sum -= m_nLimitCorrection;
-        sum += m_nStdZoneOffset;
+            wall -= m_nLimitCorrection;
+        wall += m_nStdZoneOffset;
     }
-    sum += kEpochOffset;
-    if (sum < 0 || sum >= kCalendarEnd)
+    if (wall < kFirstSecond || wall > kLastSecond)
         return IFAILURE;
-    int dayNumber = static_cast<int>(sum / kSecondsPerDay);
-    int ofDay = static_cast<int>(sum % kSecondsPerDay);
-    zvdate::CivilDate civil = {};
-    bool withinYear = zvdate::dateOfDayNumber(dayNumber, civil);
-    ZDZ_ASSERT(withinYear);
+    const std::uint64_t sinceStart = static_cast<std::uint64_t>(wall + kEpochOffset);
+    const std::uint64_t dayNumber = sinceStart / kSecondsPerDay;
+    const int ofDay = static_cast<int>(sinceStart - dayNumber * kSecondsPerDay);
+    const zvdate::CivilDate civil = zvdate::dateOfDayNumber(static_cast<int>(dayNumber));
     storeFields(*date, civil.m_nYear, civil.m_nMonth, civil.m_nDay, ofDay / 3600, ofDay % 3600 / 60, ofDay % 60,
                 fraction);
     return ISUCCESS;
@@ -286,47 +287,38 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
     // Months outside 1-12 and years outside the calendar have no count.
     if (date->m_nMonth < 1 || date->m_nMonth > 12 || year < 1 || year > 9999)
         return IFAILURE;
+    // The fields as they stand, read as UTC.
+    std::int64_t count =
+        zvdate::civilSeconds(year, date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond);
+    if (isLocal != IFALSE && !localToCount(*date, isLocal, count))
+        return IFAILURE;
+    if (count < kFirstSecond || count > kLastSecond)
+        return IFAILURE;
+    *seconds = count;
     *fraction = date->m_nFraction;
+    return ISUCCESS;
+}
 
+bool IUtilsDateImpl::localToCount(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& count) const
+{
     // Dates of 1971 up to the local limit go to the C library; (month, day,
     // hour, minute, second) compare in that order as one packed key.
     auto key = [](unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
         return (std::uint64_t(month) << 32) | (day << 24) | (hour << 16) | (minute << 8) | second;
     };
-    // Both comparisons are evaluated, so that random years cost no mispredicted branch.
-    bool byCLibrary = (year > 1970) & (year < m_nLimitYear);
+    const int year = date.m_nYear;
+    bool byCLibrary = year > 1970 && year < m_nLimitYear;
     if (year == m_nLimitYear)
-        byCLibrary = key(date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond) <=
+        byCLibrary = key(date.m_nMonth, date.m_nDay, date.m_nHour, date.m_nMinute, date.m_nSecond) <=
                      key(m_nLimitMonth, m_nLimitDay, m_nLimitHour, m_nLimitMinute, m_nLimitSecond);
-
     if (byCLibrary)
-        return getSecondsByCLibrary(*date, isLocal, *seconds);
-
-    const int ofDay = date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond;
-    std::int64_t count =
-        std::int64_t(zvdate::dayNumber(year, date->m_nMonth, date->m_nDay)) * kSecondsPerDay + ofDay - kEpochOffset;
+        return zvdate::instantOfLocal(count, count);
     if (isLocal == ITRUE) {
         if (year >= m_nLimitYear)
             count += m_nLimitCorrection;
         count -= m_nStdZoneOffset;
     }
-    *seconds = count;
-    return ISUCCESS;
-}
-
-ISTATUS IUtilsDateImpl::getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const
-{
-    zdz::BrokenDownTime broken = {date.m_nYear, date.m_nMonth, date.m_nDay, date.m_nHour, date.m_nMinute,
-                                  date.m_nSecond, -1};
-    std::int64_t t = zdz::makeLocalTime(broken);
-    seconds = t;
-    if (t < 0)
-        return IFAILURE;
-    if (isLocal != IFALSE)
-        return ISUCCESS;
-    // The fields were UTC: undo the zone mktime applied to them.
-    seconds = t + (broken.m_nDst > 0 ? getZoneOffset(static_cast<int>(t), ITRUE) : m_nStdZoneOffset);
-    return ISUCCESS;
+    return true;
 }
 
 int IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer, const IDateCompiledFormat<IUChar>* format,

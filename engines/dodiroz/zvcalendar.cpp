@@ -1,4 +1,4 @@
-// zvcalendar.cpp - day numbers of the proleptic Gregorian calendar.
+// zvcalendar.cpp - day numbers by the calendar's cycles, the reference of the closed forms.
 #include "dodiroz/zvcalendar.h"
 
 namespace zvdate {
@@ -42,14 +42,14 @@ constexpr int walkDayNumber(int year, int month, int day)
     return n + kDaysBeforeMonth[leapFlag(year)][month - 1] + day - 1;
 }
 
-static_assert(walkDayNumber(1970, 1, 1) * kSecondsPerDay == kEpochOffset, "epoch offset of the calendar");
-static_assert(walkDayNumber(10000, 1, 1) * kSecondsPerDay == kCalendarEnd, "end of the calendar");
+static_assert(walkDayNumber(1970, 1, 1) == dayNumber(1970, 1, 1), "cycle walk and closed form");
+static_assert(walkDayNumber(10000, 1, 1) == dayNumber(10000, 1, 1), "cycle walk and closed form");
 
 } // namespace
 
-int dayNumber(int year, int month, int day) { return walkDayNumber(year, month, day); }
+int dayNumberByCycles(int year, int month, int day) { return walkDayNumber(year, month, day); }
 
-bool dateOfDayNumber(int n, CivilDate& date)
+bool dateOfDayNumberByCycles(int n, CivilDate& date)
 {
     int year = 1;
     while (n >= 4 * kDays400Years) {

@@ -17,6 +17,10 @@ constexpr std::int64_t kSecondsPerDay = 86400;
 constexpr std::int64_t kEpochOffset = 62135596800;
 // Seconds from 0001-01-01 00:00:00 to 10000-01-01 00:00:00: the calendar's end.
 constexpr std::int64_t kCalendarEnd = 315537897600;
+// The first and the last second count of the calendar:
+// 0001-01-01 00:00:00 and 9999-12-31 23:59:59.
+constexpr std::int64_t kFirstSecond = -kEpochOffset;
+constexpr std::int64_t kLastSecond = kCalendarEnd - kEpochOffset - 1;
 
 // A date of the calendar.
 struct CivilDate {
@@ -28,15 +32,58 @@ struct CivilDate {
 // 1 for a leap year, else 0.
 constexpr int leapFlag(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
-// Days after 0001-01-01 of year, month (1-12) and day; the day is used as it
-// stands (0 is the last day of the month before), by walking the cycles of
-// 1600, 400, 100, 4 and 1 years.
-int dayNumber(int year, int month, int day);
+// Days after 0001-01-01 of year (1-9999), month (1-12) and day. The day is
+// used as it stands: 0 is the month's eve, a day past the month's end runs
+// into the next month. A closed form (era, year of era, day of year counted
+// from March), so its cost does not depend on the date.
+constexpr int dayNumber(int year, int month, int day)
+{
+    const unsigned y = static_cast<unsigned>(year) - (month <= 2 ? 1u : 0u);
+    const unsigned era = y / 400;
+    const unsigned yearOfEra = y - era * 400;
+    const unsigned fromMarch = static_cast<unsigned>(month > 2 ? month - 3 : month + 9);
+    // Unsigned arithmetic wraps where day 0 steps back over an era's start;
+    // the sum comes out right all the same.
+    const unsigned dayOfYear = (153 * fromMarch + 2) / 5 + static_cast<unsigned>(day) - 1;
+    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
+    return static_cast<int>(era * 146097 + dayOfEra - 306);
+}
 
-// The date of day number n (0 or more). False when the cycle walk ends on a
-// day past the year's end (the date is then filled all the same), which it
-// never does for a sound calendar.
-bool dateOfDayNumber(int n, CivilDate& date);
+// The date of day number n (0 to 3652058, 9999-12-31). The inverse of
+// dayNumber on every date of the calendar.
+constexpr CivilDate dateOfDayNumber(int n)
+{
+    const unsigned z = static_cast<unsigned>(n) + 306; // days after 0000-03-01
+    const unsigned era = z / 146097;
+    const unsigned dayOfEra = z - era * 146097;
+    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const unsigned fromMarch = (5 * dayOfYear + 2) / 153;
+    const unsigned day = dayOfYear - (153 * fromMarch + 2) / 5 + 1;
+    const unsigned month = fromMarch < 10 ? fromMarch + 3 : fromMarch - 9;
+    return CivilDate{static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1u : 0u)), static_cast<int>(month),
+                     static_cast<int>(day)};
+}
+
+// Seconds since 1970-01-01 00:00:00 of the fields read as UTC, each used as
+// it stands (hour 24 is the next day's midnight).
+constexpr std::int64_t civilSeconds(int year, int month, int day, int hour, int minute, int second)
+{
+    return std::int64_t(dayNumber(year, month, day)) * kSecondsPerDay - kEpochOffset + hour * 3600 + minute * 60 +
+           second;
+}
+
+// The same two conversions by walking the cycles of 1600, 400, 100, 4 and 1
+// years, largest first, as the calendar is defined; the reference the closed
+// forms are held to. dateOfDayNumberByCycles is false when the walk ends on a
+// day past the year's end (the date is filled all the same), which it never
+// does for a sound calendar.
+int dayNumberByCycles(int year, int month, int day);
+bool dateOfDayNumberByCycles(int n, CivilDate& date);
+
+static_assert(dayNumber(1970, 1, 1) * kSecondsPerDay == kEpochOffset, "epoch offset of the calendar");
+static_assert(dayNumber(10000, 1, 1) * kSecondsPerDay == kCalendarEnd, "end of the calendar");
+static_assert(dayNumber(1, 1, 1) == 0 && dayNumber(2000, 3, 0) == dayNumber(2000, 2, 29), "closed form");
 
 } // namespace zvdate
 

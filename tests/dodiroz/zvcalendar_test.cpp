@@ -22,12 +22,63 @@ TEST(ZvCalendar, DayNumbersOfKnownDates)
     for (const DayCase& c : kDays) {
         SCOPED_TRACE(testing::Message() << c.year << "-" << c.month << "-" << c.day);
         EXPECT_EQ(zvdate::dayNumber(c.year, c.month, c.day), c.number);
-        zvdate::CivilDate date = {};
-        ASSERT_TRUE(zvdate::dateOfDayNumber(c.number, date));
+        EXPECT_EQ(zvdate::dayNumberByCycles(c.year, c.month, c.day), c.number);
+        const zvdate::CivilDate date = zvdate::dateOfDayNumber(c.number);
         EXPECT_EQ(date.m_nYear, c.year);
         EXPECT_EQ(date.m_nMonth, c.month);
         EXPECT_EQ(date.m_nDay, c.day);
+        zvdate::CivilDate walked = {};
+        ASSERT_TRUE(zvdate::dateOfDayNumberByCycles(c.number, walked));
+        EXPECT_EQ(walked.m_nYear, c.year);
+        EXPECT_EQ(walked.m_nMonth, c.month);
+        EXPECT_EQ(walked.m_nDay, c.day);
     }
+}
+
+TEST(ZvCalendar, ClosedFormsAgreeWithTheCycleWalkOnEveryDate)
+{
+    // Every date from 0001-01-01 to 9999-12-31, in order: the day numbers
+    // run 0, 1, 2, ... without a gap, both ways and by both methods.
+    static const int kLength[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    int expected = 0;
+    for (int year = 1; year <= 9999; ++year) {
+        for (int month = 1; month <= 12; ++month) {
+            const int length = kLength[month - 1] + (month == 2 ? zvdate::leapFlag(year) : 0);
+            for (int day = 1; day <= length; ++day, ++expected) {
+                const int number = zvdate::dayNumber(year, month, day);
+                const zvdate::CivilDate date = zvdate::dateOfDayNumber(expected);
+                zvdate::CivilDate walked = {};
+                const bool withinYear = zvdate::dateOfDayNumberByCycles(expected, walked);
+                if (number != expected || zvdate::dayNumberByCycles(year, month, day) != expected || !withinYear ||
+                    date.m_nYear != year || date.m_nMonth != month || date.m_nDay != day || walked.m_nYear != year ||
+                    walked.m_nMonth != month || walked.m_nDay != day)
+                    FAIL() << year << "-" << month << "-" << day << ": " << number << " instead of " << expected
+                           << ", back " << date.m_nYear << "-" << date.m_nMonth << "-" << date.m_nDay
+                           << ", walked back " << walked.m_nYear << "-" << walked.m_nMonth << "-" << walked.m_nDay;
+            }
+        }
+    }
+    EXPECT_EQ(expected, 3652059);
+}
+
+TEST(ZvCalendar, CivilSecondsOfFieldsAsTheyStand)
+{
+    struct Case {
+        int year, month, day, hour, minute, second;
+        std::int64_t seconds;
+    } const cases[] = {
+        {1970, 1, 1, 0, 0, 0, 0},
+        {1969, 12, 31, 23, 59, 59, -1},
+        {1, 1, 1, 0, 0, 0, -62135596800},
+        {9999, 12, 31, 23, 59, 59, 253402300799},
+        {2038, 1, 19, 3, 14, 7, 2147483647},
+        {1970, 1, 1, 24, 0, 0, 86400},         // hour 24: the next midnight
+        {1970, 1, 1, 255, 255, 255, 933555},   // the largest 8-bit fields
+        {1960, 3, 0, 30, 0, 0, -310413600},    // 1960-03-01 06:00
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(zvdate::civilSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second), c.seconds)
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
 }
 
 TEST(ZvCalendar, DayIsUsedAsItStands)
