@@ -32,37 +32,46 @@ struct CivilDate {
 // 1 for a leap year, else 0.
 constexpr int leapFlag(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
 
+// The two conversions below are closed forms of Neri and Schneider
+// ("Euclidean affine functions and their application to calendar
+// algorithms", 2022): they count in a year that starts on March 1st, so
+// that the leap day ends the year, and replace every division by a
+// multiplication and a shift. Their cost does not depend on the date.
+
 // Days after 0001-01-01 of year (1-9999), month (1-12) and day. The day is
 // used as it stands: 0 is the month's eve, a day past the month's end runs
-// into the next month. A closed form (era, year of era, day of year counted
-// from March), so its cost does not depend on the date.
+// into the next month.
 constexpr int dayNumber(int year, int month, int day)
 {
-    const unsigned y = static_cast<unsigned>(year) - (month <= 2 ? 1u : 0u);
-    const unsigned era = y / 400;
-    const unsigned yearOfEra = y - era * 400;
-    const unsigned fromMarch = static_cast<unsigned>(month > 2 ? month - 3 : month + 9);
-    // Unsigned arithmetic wraps where day 0 steps back over an era's start;
-    // the sum comes out right all the same.
-    const unsigned dayOfYear = (153 * fromMarch + 2) / 5 + static_cast<unsigned>(day) - 1;
-    const unsigned dayOfEra = yearOfEra * 365 + yearOfEra / 4 - yearOfEra / 100 + dayOfYear;
-    return static_cast<int>(era * 146097 + dayOfEra - 306);
+    const unsigned january = month <= 2 ? 1u : 0u;                     // January and February end the year before
+    const unsigned y = static_cast<unsigned>(year) - january;           // the March-based year
+    const unsigned m = static_cast<unsigned>(month) + 12 * january;     // 3-14
+    const unsigned century = y / 100;
+    const unsigned daysOfYears = 1461 * y / 4 - century + century / 4; // days before March 1st of y
+    const unsigned daysOfMonths = (979 * m - 2919) / 32;                 // days from March 1st to month m
+    // Unsigned arithmetic wraps where day 0 steps back over the start; the
+    // sum comes out right all the same. 306 days run from 0000-03-01 to 0001-01-01.
+    return static_cast<int>(daysOfYears + daysOfMonths + static_cast<unsigned>(day) - 1 - 306);
 }
 
 // The date of day number n (0 to 3652058, 9999-12-31). The inverse of
 // dayNumber on every date of the calendar.
 constexpr CivilDate dateOfDayNumber(int n)
 {
-    const unsigned z = static_cast<unsigned>(n) + 306; // days after 0000-03-01
-    const unsigned era = z / 146097;
-    const unsigned dayOfEra = z - era * 146097;
-    const unsigned yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
-    const unsigned dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
-    const unsigned fromMarch = (5 * dayOfYear + 2) / 153;
-    const unsigned day = dayOfYear - (153 * fromMarch + 2) / 5 + 1;
-    const unsigned month = fromMarch < 10 ? fromMarch + 3 : fromMarch - 9;
-    return CivilDate{static_cast<int>(yearOfEra + era * 400 + (month <= 2 ? 1u : 0u)), static_cast<int>(month),
-                     static_cast<int>(day)};
+    const unsigned fromMarch = static_cast<unsigned>(n) + 306; // days after 0000-03-01
+    const unsigned n1 = 4 * fromMarch + 3;
+    const unsigned century = n1 / 146097;
+    const unsigned dayOfCentury = n1 % 146097 / 4;
+    const unsigned n2 = 4 * dayOfCentury + 3;
+    const std::uint64_t p2 = std::uint64_t(2939745) * n2;
+    const unsigned yearOfCentury = static_cast<unsigned>(p2 >> 32);
+    const unsigned dayOfYear = static_cast<unsigned>(p2) / 2939745 / 4; // 0 is March 1st
+    const unsigned n3 = 2141 * dayOfYear + 197913;
+    const unsigned month = n3 >> 16; // 3-14
+    const unsigned day = (n3 & 0xFFFF) / 2141 + 1;
+    const unsigned january = dayOfYear >= 306 ? 1u : 0u;
+    return CivilDate{static_cast<int>(100 * century + yearOfCentury + january),
+                     static_cast<int>(january != 0 ? month - 12 : month), static_cast<int>(day)};
 }
 
 // Seconds since 1970-01-01 00:00:00 of the fields read as UTC, each used as
