@@ -248,9 +248,10 @@ TEST_F(DateUtils, CompiledFormatsServeManyCalls)
     ZvDate date = makeDate(2021, 2, 14);
     char16_t text[64];
     ASSERT_EQ(m_dates.getText(&date, text, wide, nullptr), 0);
-    EXPECT_EQ(std::u16string(text), u"Sunday, 14 February 2021");
+    EXPECT_EQ(std::u16string(text), u"Sunday   , 14 February  2021"); // names padded to nine, as in to_char
     ZvDate back = {};
     EXPECT_EQ(m_dates.setFromText(&back, text, wide), 0);
+    EXPECT_EQ(m_dates.setFromText(&back, u"Sunday, 14 February 2021", wide), 0);
     EXPECT_EQ(m_dates.setFromText(&back, u"Monday, 14 February 2021", wide), -1);
 
     char small[8];
