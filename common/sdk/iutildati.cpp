@@ -112,11 +112,10 @@ int IUtilsDateImpl::getZoneOffset(int t, IBOOLEAN wantDst) const
     std::int64_t at = t;
     for (int day = 0; day <= kZoneSearchDays; ++day) {
         zdz::BrokenDownTime local = {};
-        std::int64_t offset = 0;
-        if (zvdate::breakDownLocal(at, local) && zvdate::localOffset(at, offset)) {
+        if (zvdate::breakDownLocal(at, local)) {
             bool dst = local.m_nDst > 0;
             if ((dst && wantDst == ITRUE) || (!dst && wantDst == IFALSE))
-                return static_cast<int>(offset);
+                return static_cast<int>(zvdate::offsetOf(local, at));
         }
         at += wantDst == ITRUE ? -kSecondsPerDay : kSecondsPerDay;
     }

@@ -14,15 +14,18 @@ constexpr std::int64_t kBefore = 16 * 3600;
 
 } // namespace
 
+std::int64_t offsetOf(const zdz::BrokenDownTime& local, std::int64_t t)
+{
+    return civilSeconds(local.m_nYear, local.m_nMonth, local.m_nDay, local.m_nHour, local.m_nMinute,
+                        local.m_nSecond) - t;
+}
+
 bool localOffset(std::int64_t t, std::int64_t& offset)
 {
     zdz::BrokenDownTime local;
     if (!zdz::breakDownLocalTime(t, local))
         return false;
-    // From the fields rather than a gmtoff field, so that a zone counting
-    // leap seconds gives the offset its own break-down implies.
-    offset = civilSeconds(local.m_nYear, local.m_nMonth, local.m_nDay, local.m_nHour, local.m_nMinute,
-                          local.m_nSecond) - t;
+    offset = offsetOf(local, t);
     return true;
 }
 

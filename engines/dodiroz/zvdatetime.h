@@ -24,8 +24,11 @@ namespace zvdate {
 inline bool breakDownLocal(std::int64_t t, zdz::BrokenDownTime& local) { return zdz::breakDownLocalTime(t, local); }
 
 // Local time minus UTC at the instant t, in seconds; false when the system
-// cannot break t down.
+// cannot break t down. offsetOf gives it from t's break-down: from the
+// fields rather than a zone field, so that a zone counting leap seconds
+// gives the offset its own break-down implies.
 bool localOffset(std::int64_t t, std::int64_t& offset);
+std::int64_t offsetOf(const zdz::BrokenDownTime& local, std::int64_t t);
 
 // The instant of a local time, given as the second count its fields would
 // have as UTC (zvdate::civilSeconds), by the rule above. Zones change their

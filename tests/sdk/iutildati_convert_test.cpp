@@ -349,9 +349,10 @@ TEST_F(DateConvert, NullArgumentsFail)
 
 TEST_F(DateConvert, ConversionsRunInManyThreadsAtOnce)
 {
-    // With TZ unset, glibc's mktime re-reads the zone name at every call
-    // under a lock of its own, which ThreadSanitizer cannot see. Naming the
-    // same zone (the system's) keeps the C library from rewriting it.
+    // With TZ unset, glibc re-reads the zone name whenever it is asked to
+    // (tzset, mktime) under a lock of its own, which ThreadSanitizer cannot
+    // see. Naming the same zone (the system's) keeps the C library from
+    // rewriting it.
     bool unset = std::getenv("TZ") == nullptr;
     if (unset) {
         setenv("TZ", ":/etc/localtime", 1);
