@@ -111,4 +111,18 @@ private:
     static ZvUString m_sLocaleString;          // built at load, released at unload
 };
 
+// Chooses the global locale from kit code: name is "language[_COUNTRY]
+// [.codepage]" ("de_DE.1252", "ja.932"; "" for the default). Makes the
+// global locale at once, replacing the current one, and keeps the name for
+// later initThreadStructs calls. IFAILURE, with the global locale and the
+// kept name unchanged, for an unknown language, country or code page
+// (nothing reported) or a null name (37000 reported). Like
+// initThreadStructs, call it before other threads use catalogs or locales.
+//
+// Until a global locale is made there is none: opening a catalog asserts
+// (unit imsgcati) and reads its English file, and getLanguageCode fails. The default name "" (also what
+// initThreadStructs uses when no name was chosen) makes English in UTF-8,
+// en_US.65001.
+ZEDEDOZE_EXPORT ISTATUS ISetGlobalLocale(const char* name);
+
 #endif
