@@ -54,6 +54,7 @@ void IUtilsDecimalImpl<N>::destroyDecimal(ZvDecimalFixed<N>*& value) const
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::assign(ZvDecimalFixed<N>* target, const ZvDecimalFixed<N>* source) const
 {
+    ZDZ_ASSERT(target != nullptr && source != nullptr);
     if (target == nullptr || source == nullptr)
         return IFAILURE;
     return guarded([&] { target->assignFrom(*source); });
@@ -72,6 +73,7 @@ int IUtilsDecimalImpl<N>::compare(const ZvDecimalFixed<N>* a, const ZvDecimalFix
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, const char* text) const
 {
+    ZDZ_ASSERT(value != nullptr && text != nullptr);
     if (value == nullptr || text == nullptr)
         return IFAILURE;
     return guarded([&] { value->convertFrom(text, static_cast<const char**>(nullptr), '\0', '.'); });
@@ -80,6 +82,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, const char* 
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, double number) const
 {
+    ZDZ_ASSERT(value != nullptr);
     if (value == nullptr)
         return IFAILURE;
     return guarded([&] { value->convertFrom(number); });
@@ -88,6 +91,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, double numbe
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::uint64_t number) const
 {
+    ZDZ_ASSERT(value != nullptr);
     if (value == nullptr)
         return IFAILURE;
     return guarded([&] { value->convertFrom(number); });
@@ -96,6 +100,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::uint64_
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::int64_t number) const
 {
+    ZDZ_ASSERT(value != nullptr);
     if (value == nullptr)
         return IFAILURE;
     return guarded([&] { value->convertFrom(number); });
@@ -104,6 +109,7 @@ ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, std::int64_t
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::convertFrom(ZvDecimalFixed<N>* value, int number) const
 {
+    ZDZ_ASSERT(value != nullptr);
     if (value == nullptr)
         return IFAILURE;
     return guarded([&] { value->convertFrom(number, 0); });
@@ -113,6 +119,7 @@ template <int N>
 int IUtilsDecimalImpl<N>::toString(const ZvDecimalFixed<N>* value, char* buffer, int bufferLength,
                                    IBOOLEAN* flag) const
 {
+    ZDZ_ASSERT(value != nullptr && buffer != nullptr);
     if (value == nullptr || buffer == nullptr)
         return -1;
     int first = 0;
@@ -123,14 +130,16 @@ int IUtilsDecimalImpl<N>::toString(const ZvDecimalFixed<N>* value, char* buffer,
         scale = 0;
     ZiZodStringConvert<char, N>::toString(buffer, bufferLength, first, second, value->m_integer, scale, '\0', '.',
                                           -1);
-    *flag = first == 1 ? ITRUE : IFALSE;
+    if (flag != nullptr) // optional: the caller may not ask whether the text was cut
+        *flag = first == 1 ? ITRUE : IFALSE;
     return second;
 }
 
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::toDouble(const ZvDecimalFixed<N>* value, double* result) const
 {
-    if (value == nullptr || (value->m_nFlags & ZvDecimalImpl<N>::FLAG_NULL) != 0)
+    ZDZ_ASSERT(value != nullptr && result != nullptr);
+    if (value == nullptr || result == nullptr || (value->m_nFlags & ZvDecimalImpl<N>::FLAG_NULL) != 0)
         return IFAILURE;
     *result = static_cast<double>(value->toDouble());
     return ISUCCESS;
@@ -139,7 +148,8 @@ ISTATUS IUtilsDecimalImpl<N>::toDouble(const ZvDecimalFixed<N>* value, double* r
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::toUnsignedInt64(const ZvDecimalFixed<N>* value, std::uint64_t* result) const
 {
-    if (value == nullptr)
+    ZDZ_ASSERT(value != nullptr && result != nullptr);
+    if (value == nullptr || result == nullptr)
         return IFAILURE;
     return guarded([&] { *result = value->toUnsignedInt64(); });
 }
@@ -147,7 +157,8 @@ ISTATUS IUtilsDecimalImpl<N>::toUnsignedInt64(const ZvDecimalFixed<N>* value, st
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::toInt64(const ZvDecimalFixed<N>* value, std::int64_t* result) const
 {
-    if (value == nullptr)
+    ZDZ_ASSERT(value != nullptr && result != nullptr);
+    if (value == nullptr || result == nullptr)
         return IFAILURE;
     return guarded([&] { *result = value->toInt64(); });
 }
@@ -155,7 +166,8 @@ ISTATUS IUtilsDecimalImpl<N>::toInt64(const ZvDecimalFixed<N>* value, std::int64
 template <int N>
 ISTATUS IUtilsDecimalImpl<N>::toInt32(const ZvDecimalFixed<N>* value, int* result) const
 {
-    if (value == nullptr)
+    ZDZ_ASSERT(value != nullptr && result != nullptr);
+    if (value == nullptr || result == nullptr)
         return IFAILURE;
     return guarded([&] { *result = value->toInt32(); });
 }

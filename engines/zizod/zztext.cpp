@@ -9,6 +9,7 @@
 // divisions instead of 128-bit ones. Separators, digit runs longer than the
 // accumulators and foreign scales take slower general paths.
 #include "zizod/zzcore.h"
+#include "sdkassert.h"
 
 #include <climits>
 #include <cstring>
@@ -864,6 +865,9 @@ unsigned int ZiZodStringConvert<C, N>::toString(C* buffer, int bufferLength, int
                                                 C group, C decimalPoint, int fractionDigits)
 {
     using namespace zizod;
+    ZDZ_ASSERT(buffer != nullptr || bufferLength < 1);
+    if (buffer == nullptr)
+        bufferLength = 0; // no room: only the length needed is given
     bool negative;
     const typename Traits<N>::Mag magnitude = loadMagnitude<N>(integer, negative);
     if (group != 0 || fractionDigits != -1 || scale < 0 || scale > kPlainMaxScale)
@@ -895,6 +899,7 @@ template <int N>
 void ZvDecimalImpl<N>::convertFrom(const char* text, const char** end, char group, char decimalPoint)
 {
     using namespace zizod;
+    ZDZ_ASSERT(text != nullptr);
     if (text == nullptr)
         throw ZiZodException(ZiZodException::ZIZOD_NOT_A_NUMBER);
     Number<N> number;

@@ -95,7 +95,8 @@ ZEDEDOZE_EXPORT void ISleep(int count, EGranularity unit);
 
 // Add 1 to (subtract 1 from) *value and return the new value, with 32-bit
 // wrap-around. One process-wide lock serialises every call of both on every
-// counter; plain reads and writes of the same integer are not guarded.
+// counter; plain reads and writes of the same integer are not guarded. A
+// null value is asserted under "isync" and gives 0.
 ZEDEDOZE_EXPORT int IInterlockedIncrement(int* value);
 ZEDEDOZE_EXPORT int IInterlockedDecrement(int* value);
 

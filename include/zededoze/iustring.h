@@ -135,8 +135,11 @@ inline IUString& IUString::sprint(
 inline const void* zededoze_internal::formatPointerOf(const IUString& s) { return s.getBuffer(); }
 #endif
 
-// Comparison, copying, search and conversion of zero-terminated UTF-16 texts.
-// None tests its arguments.
+// Comparison, copying, search and conversion of zero-terminated UTF-16 texts,
+// as the C library's str* functions do for bytes. A null text is asserted
+// under "iustring" and read as an empty one; a null destination copies
+// nothing and gives null; IUStrtoL and IUStrtoD then set *end (when end is
+// not null) to the text, as for a text without a number, and return 0.
 ZEDEDOZE_EXPORT int IUStrcmp(const IUChar* a, const IUChar* b);
 ZEDEDOZE_EXPORT int IUStricmp(const IUChar* a, const IUChar* b);
 ZEDEDOZE_EXPORT int IUStrncmp(const IUChar* a, const IUChar* b, unsigned int n);

@@ -16,7 +16,9 @@
 //   decimals->destroyDecimal(price);              // price is null again
 //
 // Conversions give IFAILURE when the value does not fit or the text is no
-// number; output pointers must not be null and are written only on success.
+// number; output pointers are written only on success. A null record, text
+// or output pointer is asserted under "iutildeci" and gives IFAILURE (-1 for
+// toString); compare and isNegative take null as a value of its own.
 #ifndef ZEDEDOZE_IUTILDEC_H
 #define ZEDEDOZE_IUTILDEC_H
 
@@ -48,11 +50,13 @@ public:
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, std::uint64_t number) const = 0;
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, std::int64_t number) const = 0;
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, int number) const = 0;
-    // Writes the text ("-1.50", "0.00", "123") and its terminator; *flag is
-    // ITRUE when the buffer was too small (the text is then cut, still
-    // terminated). Returns the characters written without the terminator,
-    // or -1 for a null value or buffer (flag untouched).
-    virtual int toString(const ZvDecimalFixed<N>* value, char* buffer, int bufferLength, IBOOLEAN* flag) const = 0;
+    // Writes the text ("-1.50", "0.00", "123") and its terminator; *flag,
+    // when flag is not null, is ITRUE when the buffer was too small (the
+    // text is then cut, still terminated). Returns the characters written
+    // without the terminator, or -1 for a null value or buffer (asserted,
+    // flag untouched).
+    virtual int toString(const ZvDecimalFixed<N>* value, char* buffer, int bufferLength,
+                         IBOOLEAN* flag = nullptr) const = 0;
     // The nearest double. IFAILURE for a null value or a null record (flag
     // 1); result is then untouched.
     virtual ISTATUS toDouble(const ZvDecimalFixed<N>* value, double* result) const = 0;
