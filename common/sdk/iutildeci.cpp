@@ -2,6 +2,9 @@
 #include "iutildeci.h"
 
 #include <new>
+#include <type_traits>
+
+#include "zizod/zzcore.h"
 
 #include "sdkassert.h"
 
@@ -190,3 +193,110 @@ template class IUtilsDecimal<2>;
 template class IUtilsDecimal<3>;
 template class IUtilsDecimalImpl<2>;
 template class IUtilsDecimalImpl<3>;
+
+// ---- arithmetic: the decimal library's operations, its exception as IFAILURE
+
+namespace {
+
+// Runs step on a copy, so result stays untouched on failure.
+template <int N, class Step>
+ISTATUS intoResult(ZvDecimalFixed<N>& result, Step step)
+{
+    ZvDecimalFixed<N> made;
+    made.assignFrom(result);
+    if (guarded([&] { step(made); }) != ISUCCESS)
+        return IFAILURE;
+    result.assignFrom(made);
+    return ISUCCESS;
+}
+
+template <int N, class C>
+ISTATUS fromText(const C* text, C group, ZvDecimalFixed<N>& result)
+{
+    ZDZ_ASSERT(text != nullptr);
+    if (text == nullptr)
+        return IFAILURE;
+    // The syntax is ASCII: a UTF-16 text is read through its 8-bit copy, and
+    // any other unit makes it no number.
+    char local[128];
+    std::size_t n = 0;
+    while (text[n] != 0)
+        ++n;
+    char* bytes = n < sizeof local ? local : new (std::nothrow) char[n + 1];
+    ZDZ_ASSERT(bytes != nullptr);
+    if (bytes == nullptr)
+        return IFAILURE;
+    bool ascii = static_cast<unsigned>(group) < 0x80;
+    for (std::size_t i = 0; i < n; ++i) {
+        const unsigned unit = static_cast<typename std::make_unsigned<C>::type>(text[i]);
+        ascii = ascii && unit < 0x80;
+        bytes[i] = static_cast<char>(unit < 0x80 ? unit : '?');
+    }
+    bytes[n] = 0;
+    ISTATUS status = IFAILURE;
+    if (ascii)
+        status = intoResult(result, [&](ZvDecimalFixed<N>& d) {
+            d.convertFrom(bytes, static_cast<const char**>(nullptr), static_cast<char>(group), '.');
+        });
+    if (bytes != local)
+        delete[] bytes;
+    return status;
+}
+
+} // namespace
+
+#define ZDZ_DECIMAL_ARITHMETIC(N)                                                                          \
+    ISTATUS IDecimalAdd(const ZvDecimalFixed<N>& a, const ZvDecimalFixed<N>& b, ZvDecimalFixed<N>& result)    \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { ZvDecimalImpl<N>::add(a, b, d); });         \
+    }                                                                                                      \
+    ISTATUS IDecimalSubtract(const ZvDecimalFixed<N>& a, const ZvDecimalFixed<N>& b, ZvDecimalFixed<N>& result) \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { ZvDecimalImpl<N>::subtract(a, b, d); });    \
+    }                                                                                                      \
+    ISTATUS IDecimalMultiply(const ZvDecimalFixed<N>& a, const ZvDecimalFixed<N>& b, int scale,              \
+                             ZvDecimalFixed<N>& result)                                                    \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { ZvDecimalImpl<N>::multiply(a, b, scale, d); }); \
+    }                                                                                                      \
+    ISTATUS IDecimalDivide(const ZvDecimalFixed<N>& a, const ZvDecimalFixed<N>& b, int scale,                \
+                           ZvDecimalFixed<N>& result)                                                      \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { ZvDecimalImpl<N>::divide(a, b, scale, d); }); \
+    }                                                                                                      \
+    ISTATUS IDecimalRound(const ZvDecimalFixed<N>& value, int scale, ZvDecimalFixed<N>& result)              \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { ZvDecimalImpl<N>::round(value, scale, d); }); \
+    }                                                                                                      \
+    ISTATUS IDecimalNegate(const ZvDecimalFixed<N>& value, ZvDecimalFixed<N>& result)                       \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { ZvDecimalImpl<N>::negate(value, d); });    \
+    }                                                                                                      \
+    ISTATUS IDecimalFromInt64(std::int64_t number, int scale, ZvDecimalFixed<N>& result)                   \
+    {                                                                                                      \
+        return intoResult(result, [&](ZvDecimalFixed<N>& d) { d.convertFrom(number, scale); });           \
+    }                                                                                                      \
+    ISTATUS IDecimalFromText(const char* text, char group, ZvDecimalFixed<N>& result)                      \
+    {                                                                                                      \
+        return fromText<N>(text, group, result);                                                           \
+    }                                                                                                      \
+    ISTATUS IDecimalFromText(const IUChar* text, IUChar group, ZvDecimalFixed<N>& result)                  \
+    {                                                                                                      \
+        return fromText<N>(text, group, result);                                                           \
+    }
+
+ZDZ_DECIMAL_ARITHMETIC(2)
+ZDZ_DECIMAL_ARITHMETIC(3)
+#undef ZDZ_DECIMAL_ARITHMETIC
+
+ISTATUS IDecimalWiden(const ZvDecimalFixed<2>& value, ZvDecimalFixed<3>& result)
+{
+    if (value.m_nFlags & ZvDecimalImpl<2>::FLAG_NULL)
+        return IFAILURE;
+    bool negative;
+    const std::uint64_t magnitude = zizod::loadMagnitude<2>(value.m_integer, negative);
+    zizod::storeMagnitude<3>(result.m_integer, magnitude, negative);
+    result.m_nScale = value.m_nScale;
+    result.m_nFlags = value.m_nFlags;
+    return ISUCCESS;
+}
