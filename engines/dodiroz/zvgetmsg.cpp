@@ -22,6 +22,7 @@ const BuiltinMsg kBuiltinMsgs[] = {
     {37006, u"The code page %u is not known."},
     {37007, u"The locale for the code page could not be made."},
     {37009, u"The message %d is not in the catalog."},
+    {37010, u"%u messages of the catalog \"%S\" read other arguments than their English texts, the first %d; the English texts are used."},
     {37013, u"The date format could not be compiled."},
     {37014, u"Error: "},
 };

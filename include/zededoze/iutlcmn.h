@@ -44,7 +44,8 @@ public:
     static IUtilsCommon* getInstance();
 
     // A catalog opened by IMsgCatalogImpl::init(firstName, catalogName), or
-    // null when it did not open (init has reported why).
+    // null when it did not open; nothing is reported then (imsgcat.h:
+    // IGetMsgCatalogFiles tells where the files were looked for).
     virtual IMsgCatalog* createMsgCatalog(const IUString& firstName, const IUString& catalogName) const = 0;
     virtual void destroyMsgCatalog(IMsgCatalog*& catalog) const = 0;
     // A locale for the code page, or null (37006 or 37007 reported).
