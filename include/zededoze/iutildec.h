@@ -6,7 +6,7 @@
 // pointers to const; every operation takes the record it works on, so any
 // number of threads may use the one object at once.
 //
-//   const IUtilsDecimal<2>* decimals = ...;      // from the singleton
+//   const IUtilsDecimal<2>* decimals = IUtilsCommon::getInstance()->getUtilsDecimal18();
 //   ZvDecimalFixed<2>* price = decimals->createDecimal();
 //   if (decimals->convertFrom(price, "19.90") == ISUCCESS) {
 //       char text[32];

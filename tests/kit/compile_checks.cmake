@@ -27,3 +27,10 @@ foreach(reject IN LISTS zdz_kit_rejects)
   set_tests_properties(kit.compile.rejects.${name}.cxx${std} PROPERTIES
     LABELS kit PASS_REGULAR_EXPRESSION "${expect}")
 endforeach()
+
+# Every example in every public header compiles as kit code (C++11 and C++20).
+find_package(Python3 REQUIRED COMPONENTS Interpreter)
+add_test(NAME kit.compile.header_examples
+  COMMAND Python3::Interpreter ${CMAKE_CURRENT_LIST_DIR}/header_examples.py ${CMAKE_CXX_COMPILER}
+          ${CMAKE_CURRENT_BINARY_DIR}/header_examples ${PROJECT_SOURCE_DIR})
+set_tests_properties(kit.compile.header_examples PROPERTIES LABELS kit)
