@@ -52,6 +52,10 @@ protected:
     IMsgCatalog() {}
 };
 
+// ---- implementation class: exported for the binary interface only ----------
+// Not for kit code: kit code gets a catalog from the utilities singleton and uses
+// it through IMsgCatalog* (createMsgCatalog); this class, its constructors and init may change with the
+// engines behind it.
 class ZEDEDOZE_EXPORT IMsgCatalogImpl : public IMsgCatalog {
 public:
     // A closed catalog with an empty prefix; init opens it.

@@ -9,6 +9,7 @@
 
 #include "assert_recorder.h"
 #include "host_recorder.h"
+#include "msg_texts.h"
 
 namespace {
 
@@ -75,7 +76,7 @@ TEST(ISetGlobalLocale, ChoosesTheGlobalLocaleWithoutADowncast)
     EXPECT_EQ(host.count(), 0u);
 
     EXPECT_EQ(ISetGlobalLocale(nullptr), IFAILURE);
-    EXPECT_EQ(host.texts(), Texts({u"Error: A required argument is missing."}));
+    EXPECT_EQ(host.texts(), Texts({reported(zdz::msgno::kNullArgument)}));
 
     // The default: English in UTF-8.
     ASSERT_EQ(ISetGlobalLocale(""), ISUCCESS);

@@ -6,6 +6,7 @@
 
 #include "assert_recorder.h"
 #include "host_recorder.h"
+#include "msg_texts.h"
 #include "temp_files.h"
 
 #include <gtest/gtest.h>
@@ -286,8 +287,7 @@ TEST_F(MsgCatalogTest, TranslationsWithOtherDirectivesGiveTheEnglishText)
     HostRecorder host;
     std::unique_ptr<IMsgCatalogImpl> catalog = open(u"rows.msg");
     ASSERT_NE(catalog, nullptr);
-    EXPECT_EQ(host.texts(), Texts({u"Error: 2 messages of the catalog \"rows.msg\" read other arguments than "
-                                   u"their English texts, the first 3; the English texts are used."}));
+    EXPECT_EQ(host.texts(), Texts({reported(zdz::msgno::kTranslationMismatch, {u"2", u"rows.msg", u"3"})}));
     const struct {
         int number;
         std::u16string expected;
