@@ -10,7 +10,8 @@ not examples. Each example becomes one
 function of a translation unit of its own; definitions of functions at the
 start of an example stay outside it. tests/kit/examples/STEM.inc, when it
 exists, declares the names the examples of STEM.h take from their
-surroundings. Each unit is compiled as C++11 and as C++20.
+surroundings. Each unit is compiled as C++11 and as C++20; so is every C++ block of the
+README.
 """
 import glob
 import os
@@ -110,6 +111,20 @@ def main():
             if result.returncode != 0:
                 failed += 1
                 print("%s (%s): the header's examples do not compile\n%s" % (stem, std, result.stderr))
+    # The README's C++ blocks are whole programs.
+    readme = open(os.path.join(source, "README.md"), encoding="utf-8").read()
+    for n, block in enumerate(re.findall(r"```cpp\n(.*?)```", readme, re.S)):
+        path = os.path.join(out_dir, "readme_%d.cpp" % n)
+        open(path, "w", encoding="utf-8").write(block)
+        for std in ("c++11", "c++20"):
+            count += 1
+            result = subprocess.run([compiler, "-std=" + std, "-fsyntax-only", "-w",
+                                     "-I" + os.path.join(source, "include"),
+                                     "-I" + os.path.join(source, "common", "cmnmisc"), path],
+                                    capture_output=True, text=True)
+            if result.returncode != 0:
+                failed += 1
+                print("README.md block %d (%s) does not compile\n%s" % (n, std, result.stderr))
     print("%d compilations, %d failed" % (count, failed))
     return 1 if failed else 0
 
