@@ -107,6 +107,15 @@ void sdkSetLastErrorFromCatalogVA(int number, va_list arguments)
     sdkSetLastError(number, text);
 }
 
+void sdkSetLastErrorFromCatalogArgs(int number, const IFormatArg* inserts, unsigned int count)
+{
+    ZvUString storage;
+    const IUChar* format = messageText(number, storage);
+    IUString text;
+    IUFormatArgs(text, format, inserts, count);
+    sdkSetLastError(number, ZvUString(text.getBuffer(), text.getLength()));
+}
+
 void sdkSetLastErrorFromCatalog(int number, ...)
 {
     va_list arguments;

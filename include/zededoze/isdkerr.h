@@ -31,14 +31,35 @@
 #include "iustring.h"
 #include "zvustring.h"
 
+// The typed form behind sdkSetLastErrorFromCatalog: count inserts with their
+// types (iuformat.h).
+ZEDEDOZE_EXPORT void sdkSetLastErrorFromCatalogArgs(int number, const IFormatArg* inserts, unsigned int count);
+
 // The host's entry point: its exported name and its type.
 #define ZEDEDOZE_NOTIFY_MESSAGE_NAME "NotifyMessage"
 extern "C" typedef int (*NotifyMessageProc)(int code, int reserved1, const IUChar* text, int reserved2);
 
 // Delivers the lead-in followed by text.
 ZEDEDOZE_EXPORT void sdkSetLastError(int number, const ZvUString& text);
-// Formats the product catalog's message number with the inserts and delivers it.
+inline void sdkSetLastError(int number, const IUString& text)
+{
+    sdkSetLastError(number, ZvUString(text.getBuffer(), text.getLength()));
+}
+// Formats the product catalog's message number with the inserts and
+// delivers it. For kit code the inserts keep their types (as IUString::
+// sprint's do, iuformat.h): an IUString is a %S insert, and an insert that
+// does not match its directive is asserted and the directive copied as it
+// stands. The va_list form reads the types the directives name.
+#if defined(ZEDEDOZE_BUILDING)
 ZEDEDOZE_EXPORT void sdkSetLastErrorFromCatalog(int number, ...);
+#else
+template <class... A>
+inline void sdkSetLastErrorFromCatalog(int number, const A&... inserts)
+{
+    const IFormatArg list[sizeof...(A) + 1] = {zededoze_internal::formatArg(inserts)..., IFormatArg()};
+    sdkSetLastErrorFromCatalogArgs(number, list, static_cast<unsigned int>(sizeof...(A)));
+}
+#endif
 ZEDEDOZE_EXPORT void sdkSetLastErrorFromCatalogVA(int number, va_list arguments);
 
 // The last report of the calling thread: its number (the return value) and

@@ -123,4 +123,19 @@ TEST(SdkGetLastReport, AThreadReadsBackItsOwnLastReport)
     EXPECT_EQ(text(got), u"");
 }
 
+// The inserts of a report keep their types, as sprint's do.
+TEST(SdkSetLastErrorFromCatalogKit, InsertsKeepTheirTypes)
+{
+    HostRecorder host;
+    AssertRecorder asserts;
+    const IUString version(u"7.x");
+    sdkSetLastErrorFromCatalog(zdz::msgno::kVersionBadCharacter, 120, version);
+    sdkSetLastError(50001, IUString(u"Disk full"));
+    EXPECT_TRUE(asserts.none());
+    sdkSetLastErrorFromCatalog(zdz::msgno::kUnknownCodePage, version); // %u given a text
+    EXPECT_EQ(asserts.units(), Units({"iuformat"}));
+    EXPECT_EQ(host.texts(), Texts({reported(zdz::msgno::kVersionBadCharacter, {u"120", u"7.x"}), u"Error: Disk full",
+                                   u"Error: The code page %u is not known."}));
+}
+
 } // namespace
