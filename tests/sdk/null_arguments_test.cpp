@@ -89,6 +89,32 @@ TEST_F(NullArguments, Strings)
     run(rows, sizeof rows / sizeof rows[0]);
 }
 
+// The engine string reads a null text as an empty one, quietly (its
+// callers in the library assert first): no crash, the empty text's result.
+TEST(NullArgumentsOfTheEngineString, ReadAsAnEmptyText)
+{
+    struct EngineRow {
+        const char* call;
+        std::function<bool()> givesTheEmptyTextsResult;
+    } rows[] = {
+        {"ZvUString::assign", [] { ZvUString z(u"a"); z.assign(kNullU, 1); return z.getLength() == 0; }},
+        {"ZvUString::assignASCII", [] { ZvUString z(u"a"); z.assignASCII(kNullC, 1); return z.getLength() == 0; }},
+        {"ZvUString::assignMBCS", [] { ZvUString z(u"a"); return z.assignMBCS(kNullC, nullptr) == 0 && z.getLength() == 0; }},
+        {"ZvUString::replace", [] { ZvUString z(u"ab"); z.replace(0, 1, kNullU, 1); return z.getLength() == 1; }},
+        {"ZvUString::append", [] { ZvUString z(u"a"); z.append(kNullU, 1); return z.getLength() == 1; }},
+        {"ZvUString::find", [] { ZvUString z(u"a"); return z.find(kNullU, 0) == ZvUString::NOT_FOUND; }},
+        {"ZvUString::strip", [] { ZvUString z(u"a"); z.strip(kNullU, ZvUString::STRIP_BOTH); return z.getLength() == 1; }},
+        {"ZvUString::sprint", [] { ZvUString z(u"a"); z.sprint(kNullC); return z.getLength() == 0; }},
+    };
+    for (const EngineRow& row : rows) {
+        SCOPED_TRACE(row.call);
+        EXPECT_TRUE(row.givesTheEmptyTextsResult());
+    }
+    AssertRecorder asserts;
+    EXPECT_EQ(IAssertHandler(nullptr, 1), 0); // a null file is handed on, not read
+    EXPECT_EQ(asserts.count(""), 1u);
+}
+
 TEST_F(NullArguments, WideTextFunctions)
 {
     IUChar buffer[8] = {u'x', 0};
