@@ -25,9 +25,10 @@ public:
     explicit OneValue(ZvFormatArg value) : m_value(value) {}
     ZvFormatArg next(ZvFormatArgClass) override
     {
+        // A rebuilt directive reads one value (its "*"s are digits now); a
+        // second read would get zero.
         ZvFormatArg v = m_value;
         m_value.u = 0;
-        m_value.p = nullptr; // a directive reads one value; a second read gets nothing
         return v;
     }
 
@@ -90,7 +91,7 @@ int asInt(const IFormatArg& a)
 }
 
 template <int N>
-const char* decimalText(const void* p, int fractionDigits, char (&buffer)[64])
+const char* decimalText(const void* p, int fractionDigits, char (&buffer)[128])
 {
     const ZvDecimalImpl<N>* d = static_cast<const ZvDecimalImpl<N>*>(p);
     if (!d || (d->m_nFlags & ZvDecimalImpl<N>::FLAG_NULL))
@@ -141,14 +142,15 @@ void formatOne(ZvUString& piece, const FormatDirective& d, const IFormatArg* arg
     }
     char conversion = d.conversion;
     bool decimal = a.m_nKind == IFormatArg::IFORMAT_DECIMAL18 || a.m_nKind == IFormatArg::IFORMAT_DECIMAL28;
-    char digits[64];
+    char digits[128];
     ZvFormatArg value;
     value.u = 0;
     const char* length = "";
     if (decimal) {
         // A decimal is its text; %f's precision is its number of fraction digits.
         bool fixed = conversion == 'f' || conversion == 'F';
-        int fraction = fixed ? precision : -1;
+        // Fraction digits beyond any scale are zeros: at most 64 of them fit.
+        int fraction = fixed ? (precision > 64 ? 64 : precision) : -1;
         value.p = a.m_nKind == IFormatArg::IFORMAT_DECIMAL18 ? decimalText<2>(a.m_value.p, fraction, digits)
                                                              : decimalText<3>(a.m_value.p, fraction, digits);
         if (fixed)

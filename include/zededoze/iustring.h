@@ -109,8 +109,10 @@ private:
     ZvUString* m_pString; // the engine string; null only when its creation failed
 };
 
-#if !defined(ZEDEDOZE_BUILDING)
+// An IUString formats as its text.
 inline const void* zededoze_internal::formatPointerOf(const IUString& s) { return s.getBuffer(); }
+
+#if !defined(ZEDEDOZE_BUILDING)
 
 template <class... A>
 inline IUString& IUString::sprint(
@@ -131,8 +133,6 @@ inline IUString& IUString::sprint(
     IUFormatArgs(*this, format.get(), list, static_cast<unsigned int>(sizeof...(A)));
     return *this;
 }
-#else
-inline const void* zededoze_internal::formatPointerOf(const IUString& s) { return s.getBuffer(); }
 #endif
 
 // Comparison, copying, search and conversion of zero-terminated UTF-16 texts,
