@@ -2,6 +2,7 @@
 #include <zededoze.h>
 
 #include <climits>
+#include <functional>
 #include <cstdio>
 #include <string>
 
@@ -62,6 +63,36 @@ TEST(TypedFormat, ArgumentsPrintWithTheirOwnTypes)
     EXPECT_TRUE(asserts.none());
 }
 
+// Numbers print as C's printf prints them, whatever the argument's type.
+TEST(TypedFormat, NumbersAgreeWithPrintf)
+{
+    const char* integerFormats[] = {"%d", "%5d", "%-5d|", "%+d", "% d", "%05d", "%.3d", "%x", "%#x", "%X", "%#o", "%u"};
+    const long long integers[] = {0, 1, -1, 42, -42, 2147483647LL, -2147483647LL - 1};
+    for (const char* f : integerFormats)
+        for (long long v : integers) {
+            const int narrow = static_cast<int>(v);
+            char expected[64];
+            std::snprintf(expected, sizeof expected, f, narrow);
+            IUString got;
+            const char* format = f;
+            got.sprint(format, narrow);
+            SCOPED_TRACE(std::string(f) + " " + std::to_string(v));
+            EXPECT_EQ(text(got), std::u16string(expected, expected + std::string(expected).size()));
+        }
+    const char* doubleFormats[] = {"%f", "%.0f", "%#.0f", "%10.4f", "%-10.2e|", "%E", "%g", "%G", "%.3g", "%+.1f"};
+    const double doubles[] = {0.0, -0.0, 0.5, 1.25, -2.5, 1e-7, 123456789.125, 1e300};
+    for (const char* f : doubleFormats)
+        for (double v : doubles) {
+            char expected[400];
+            std::snprintf(expected, sizeof expected, f, v);
+            IUString got;
+            const char* format = f;
+            got.sprint(format, v);
+            SCOPED_TRACE(std::string(f) + " " + std::to_string(v));
+            EXPECT_EQ(text(got), std::u16string(expected, expected + std::string(expected).size()));
+        }
+}
+
 TEST(TypedFormat, PointersPrintAsPrintfDoes)
 {
     int x = 0;
@@ -77,31 +108,25 @@ TEST(TypedFormat, PointersPrintAsPrintfDoes)
 // another type.
 TEST(TypedFormat, RunTimeMismatchIsAssertedAndCopied)
 {
+    const IUString why(u"why");
     struct Case {
         const char* name;
-        const char* format;
+        std::function<void(IUString&, const char*)> format;
+        const char* format_text; // not a literal where used: no compile-time check
         std::u16string want;
     } cases[] = {
-        {"text to %d", "a%db", u"a%db"},
-        {"text to %f", "[%5.1f]", u"[%5.1f]"},
-        {"integer to %S", "%d %S", u"1 %S"},
-        {"directive past the last argument", "%d %d %d", u"1 %d %d"},
-        {"argument no directive uses", "%d", u"1"},
+        {"text to %d", [&](IUString& s, const char* f) { s.sprint(f, why); }, "a%db", u"a%db"},
+        {"text to %f", [&](IUString& s, const char* f) { s.sprint(f, why); }, "[%5.1f]", u"[%5.1f]"},
+        {"integer to %S", [](IUString& s, const char* f) { s.sprint(f, 1, 2); }, "%d %S", u"1 %S"},
+        {"directive past the last argument", [](IUString& s, const char* f) { s.sprint(f, 1); }, "%d %d %d", u"1 %d %d"},
+        {"argument no directive uses", [&](IUString& s, const char* f) { s.sprint(f, 1, why); }, "%d", u"1"},
+        {"text as a star width", [&](IUString& s, const char* f) { s.sprint(f, why, 5); }, "[%*d]", u"[%*d]"},
     };
-    IUString why(u"why");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         AssertRecorder asserts;
         IUString got;
-        const char* format = c.format; // not a literal: no compile-time check
-        if (std::string(c.name) == "text to %d" || std::string(c.name) == "text to %f")
-            got.sprint(format, why);
-        else if (std::string(c.name) == "integer to %S")
-            got.sprint(format, 1, 2);
-        else if (std::string(c.name) == "argument no directive uses")
-            got.sprint(format, 1, why);
-        else
-            got.sprint(format, 1);
+        c.format(got, c.format_text);
         EXPECT_EQ(text(got), c.want);
         EXPECT_EQ(asserts.units(), Units({"iuformat"}));
     }
