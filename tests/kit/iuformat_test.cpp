@@ -55,6 +55,9 @@ TEST(TypedFormat, ArgumentsPrintWithTheirOwnTypes)
         {"null texts", IUString().sprint("%s %S %p", (const char*)nullptr, nullptr, nullptr), u"(null) (null) (nil)"},
         {"percent and unknown directives", IUString().sprint("100%% %q %d", 1), u"100% %q 1"},
         {"no arguments", IUString().sprint("plain"), u"plain"},
+        {"wide texts", IUString().sprint("%ls|%lc|%5ls", L"w\u00e9", L'x', L"ab"), u"w\u00e9|x|   ab"},
+        {"enumerations and sizes", IUString().sprint("%d %zu %u", IUString::ISTRIP_BOTH, (std::size_t)7, (unsigned char)200),
+         u"3 7 200"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
