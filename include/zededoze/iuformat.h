@@ -389,14 +389,19 @@ public:
     // takes the constructor above.
     template <class P, typename std::enable_if<
                            std::is_convertible<P, const C*>::value &&
-                               !std::is_const<typename std::remove_extent<
-                                   typename std::remove_reference<P>::type>::type>::value,
+                               !(std::is_array<typename std::remove_reference<P>::type>::value &&
+                                 std::is_const<typename std::remove_extent<
+                                     typename std::remove_reference<P>::type>::type>::value),
                            int>::type = 0>
     FormatString(P&& text) : m_pText(text)
     {
     }
 #else
-    FormatString(const C* text) : m_pText(text) {}
+    // Any format: a literal, a pointer, an IUString (as its text).
+    template <class P, typename std::enable_if<std::is_convertible<P, const C*>::value, int>::type = 0>
+    FormatString(const P& text) : m_pText(text)
+    {
+    }
 #endif
     const C* get() const { return m_pText; }
 

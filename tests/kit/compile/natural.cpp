@@ -12,5 +12,13 @@ int natural(const IUString& why)
     text.sprint(u"%S", tag);
     const char* runtime = "%S";
     text.sprint(runtime, ascii);
+    IUString fromCatalog(u"row %S: %S");  // a format read at run time, as getMsg gives it
+    text.sprint(fromCatalog, name, why);
+    const IUString constant(u"%S");
+    text.sprint(constant, why);
+    const char* const fixed = "%d";
+    text.sprint(fixed, 1);
+    char buffer[8] = "%d";
+    text.sprint(buffer, 2);
     return static_cast<int>(text.getLength());
 }
