@@ -72,7 +72,8 @@ public:
     // byte by byte. For kit code this is the typed front end of iuformat.h:
     // each argument keeps its type, a directive that does not match it is
     // asserted and copied as it stands (with C++20 and a literal format, a
-    // compile error). The C-style forms below remain the library's own.
+    // compile error). Inside the library the C-style variadic forms remain,
+    // exported for programs built against earlier headers.
 #if defined(ZEDEDOZE_BUILDING)
     IUString& sprint(const char* format, ...);
     IUString& sprint(const IUChar* format, ...);
