@@ -17,6 +17,7 @@ constexpr int kNoGlobalLocale = 37005;     // No global locale has been set up.
 constexpr int kUnknownCodePage = 37006;    // The code page %u is not known.
 constexpr int kLocaleNotMade = 37007;      // The locale for the code page could not be made.
 constexpr int kNotInCatalog = 37009;       // The message %d is not in the catalog.
+constexpr int kTranslationMismatch = 37010; // %u messages of the catalog "%S" read other arguments ...
 constexpr int kDateFormatNotCompiled = 37013; // The date format could not be compiled.
 constexpr int kErrorLeadIn = 37014;        // "Error: " (the lead-in of reported texts)
 

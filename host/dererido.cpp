@@ -1,10 +1,12 @@
 // dererido.cpp - the reference host run-time library: receives the messages
 // the library reports and writes each as one UTF-8 line to standard error.
 #include <zededoze/iframe.h>
+#include <zededoze/isdkerr.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -64,3 +66,8 @@ extern "C" __attribute__((visibility("default"))) int NotifyMessage(int, int, co
         std::free(line);
     return 0;
 }
+
+// The entry point has exactly the type the library binds it as: a change of
+// either signature fails to compile here.
+static_assert(std::is_same<decltype(&NotifyMessage), NotifyMessageProc>::value,
+              "NotifyMessage has the type NotifyMessageProc");

@@ -39,6 +39,9 @@ unsigned int IDSerialDate::getSerialSize()
 
 void IDSerialDate::serialize(const ZvDate* dates, unsigned int count, void* buffer, IBOOLEAN swap)
 {
+    ZDZ_ASSERT(count == 0 || (dates != nullptr && buffer != nullptr));
+    if (count != 0 && (dates == nullptr || buffer == nullptr))
+        return;
     const bool bSwap = swap != IFALSE;
     unsigned char* out = static_cast<unsigned char*>(buffer);
     for (unsigned int i = 0; i < count; ++i, out += kDateSize) {
@@ -56,6 +59,9 @@ void IDSerialDate::serialize(const ZvDate* dates, unsigned int count, void* buff
 
 void IDSerialDate::deserialize(const void* buffer, ZvDate* dates, unsigned int count, IBOOLEAN swap)
 {
+    ZDZ_ASSERT(count == 0 || (dates != nullptr && buffer != nullptr));
+    if (count != 0 && (dates == nullptr || buffer == nullptr))
+        return;
     const bool bSwap = swap != IFALSE;
     const unsigned char* in = static_cast<const unsigned char*>(buffer);
     for (unsigned int i = 0; i < count; ++i, in += kDateSize) {
@@ -82,6 +88,9 @@ template <int N>
 void IDSerialDecimal<N>::serialize(const ZvDecimalFixed<N>* values, unsigned int count, void* buffer,
                                    IBOOLEAN swap)
 {
+    ZDZ_ASSERT(count == 0 || (values != nullptr && buffer != nullptr));
+    if (count != 0 && (values == nullptr || buffer == nullptr))
+        return;
     const bool bSwap = swap != IFALSE;
     unsigned char* out = static_cast<unsigned char*>(buffer);
     for (unsigned int i = 0; i < count; ++i, out += 8 + 4 * N) {
@@ -97,6 +106,9 @@ template <int N>
 void IDSerialDecimal<N>::deserialize(const void* buffer, ZvDecimalFixed<N>* values, unsigned int count,
                                      IBOOLEAN swap)
 {
+    ZDZ_ASSERT(count == 0 || (values != nullptr && buffer != nullptr));
+    if (count != 0 && (values == nullptr || buffer == nullptr))
+        return;
     // Every field of the record is one 32-bit word.
     ZDZ_ASSERT(sizeof(ZvIntegerImpl<N>) == 4 * N && sizeof(unsigned int) == 4);
     const bool bSwap = swap != IFALSE;

@@ -4,12 +4,16 @@
 #include <zededoze/zvustring.h>
 
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "ded18a/zvlocale.h"
 #include "ded18a/zvmsgcatalog.h"
 #include "sdkassert.h"
 #include "sdkstatics.h"
 #include "zdzmsgno.h"
+#include "zdzutf.h"
 
 IMsgCatalog::~IMsgCatalog() {}
 
@@ -36,6 +40,9 @@ ISTATUS IMsgCatalogImpl::init(const IUString& firstName, const IUString& catalog
     if (ZvMsgCatalog::open(folder, name, catalog, locale) != 0)
         return IFAILURE;
     m_pCatalog = catalog;
+    if (catalog->mismatchCount() != 0)
+        sdkSetLastErrorFromCatalog(zdz::msgno::kTranslationMismatch, static_cast<unsigned int>(catalog->mismatchCount()),
+                                   name.getBuffer(), catalog->firstMismatch());
 
     ZvUString stem = name.mid(0, name.find(u'.', 0));
     stem.makeUpper(nullptr);
@@ -97,4 +104,25 @@ IUString IMsgCatalogImpl::getMsgPrefix() const
 {
     ZDZ_ASSERT(m_pCatalog != nullptr);
     return m_sMsgPrefix;
+}
+
+ISTATUS IGetMsgCatalogFiles(const IUString& firstName, const IUString& catalogName, IUString& files)
+{
+    const ZvUString folder(firstName.getBuffer(), firstName.getLength());
+    const ZvUString name(catalogName.getBuffer(), catalogName.getLength());
+    try {
+        std::vector<std::string> paths;
+        if (!ZvMsgCatalog::candidatePaths(folder, name, ZvLocale::getGlobalLocale(), paths))
+            return IFAILURE;
+        std::string joined;
+        for (const std::string& path : paths)
+            joined += (joined.empty() ? "" : "\n") + path;
+        std::u16string units;
+        zdz::utf::utf8ToUtf16(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), units, true);
+        files.set(units.c_str(), static_cast<unsigned int>(units.size()));
+        return ISUCCESS;
+    } catch (const std::bad_alloc&) {
+        ZDZ_ASSERT(false);
+        return IFAILURE;
+    }
 }

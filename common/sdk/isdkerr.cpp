@@ -21,16 +21,14 @@
 
 namespace {
 
-typedef int (*NotifyMessageFn)(int code, int reserved1, const IUChar* text, int reserved2);
-
 const IUChar kHostLibrary[] = u"dererido";   // decorated to dererido.dll
-const char kEntryPoint[] = "NotifyMessage";
+const char kEntryPoint[] = ZEDEDOZE_NOTIFY_MESSAGE_NAME;
 const int kNotifyCode = 206;
 
 // Set once the load has been tried (release), after s_pfnNotifyMessage.
 std::atomic<int> s_bReporterLoaded{0};
 // The host's entry point, or null when the load or the look-up failed.
-std::atomic<NotifyMessageFn> s_pfnNotifyMessage{nullptr};
+std::atomic<NotifyMessageProc> s_pfnNotifyMessage{nullptr};
 // Makes threads that report first at the same moment wait for one load.
 std::once_flag s_reporterLoadOnce;
 
@@ -39,12 +37,12 @@ void loadReporter()
     if (s_reporterLib.load(IUString(kHostLibrary, IUSTRING_ALL), ITRUE) != ISUCCESS)
         IAssertHandler(__FILE__, __LINE__);
     void* entry = s_reporterLib.getFunctionAddr(kEntryPoint);
-    s_pfnNotifyMessage.store(reinterpret_cast<NotifyMessageFn>(entry), std::memory_order_relaxed);
+    s_pfnNotifyMessage.store(reinterpret_cast<NotifyMessageProc>(entry), std::memory_order_relaxed);
     s_bReporterLoaded.store(1, std::memory_order_release);
 }
 
 // The host's entry point, loading the host library on the first call.
-NotifyMessageFn reporterEntryPoint()
+NotifyMessageProc reporterEntryPoint()
 {
     if (!s_bReporterLoaded.load(std::memory_order_acquire))
         std::call_once(s_reporterLoadOnce, &loadReporter);
@@ -63,7 +61,7 @@ const IUChar* messageText(int number, ZvUString& storage)
 
 } // namespace
 
-void sdkSetLastError(int, const ZvUString& text)
+void sdkSetLastError(int number, const ZvUString& text)
 {
     // The report is the lead-in followed directly by text; the host receives
     // it alone, the number is not passed on. Reports of ordinary length are
@@ -85,7 +83,13 @@ void sdkSetLastError(int, const ZvUString& text)
     std::memcpy(report + leadLength, text.getBuffer(), textLength * sizeof(IUChar));
     report[leadLength + textLength] = 0;
 
-    NotifyMessageFn notify = reporterEntryPoint();
+    // Kept for the reporting thread before the host sees it, so a thread
+    // can read its report back even when no host could be loaded.
+    SdkLastReport& last = t_lastReport;
+    last.m_nNumber = number;
+    last.m_sText.assign(report, static_cast<unsigned int>(leadLength + textLength));
+
+    NotifyMessageProc notify = reporterEntryPoint();
     if (notify)
         notify(kNotifyCode, 0, report, 0);
     else
@@ -103,10 +107,33 @@ void sdkSetLastErrorFromCatalogVA(int number, va_list arguments)
     sdkSetLastError(number, text);
 }
 
+void sdkSetLastErrorFromCatalogArgs(int number, const IFormatArg* inserts, unsigned int count)
+{
+    ZvUString storage;
+    const IUChar* format = messageText(number, storage);
+    IUString text;
+    IUFormatArgs(text, format, inserts, count);
+    sdkSetLastError(number, ZvUString(text.getBuffer(), text.getLength()));
+}
+
 void sdkSetLastErrorFromCatalog(int number, ...)
 {
     va_list arguments;
     va_start(arguments, number);
     sdkSetLastErrorFromCatalogVA(number, arguments);
     va_end(arguments);
+}
+
+int sdkGetLastReport(IUString& text)
+{
+    const SdkLastReport& last = t_lastReport;
+    text.set(last.m_sText.getBuffer(), last.m_sText.getLength());
+    return last.m_nNumber;
+}
+
+void sdkClearLastReport()
+{
+    SdkLastReport& last = t_lastReport;
+    last.m_nNumber = 0;
+    last.m_sText.makeEmpty();
 }

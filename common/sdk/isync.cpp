@@ -65,6 +65,9 @@ void ISleep(int count, EGranularity unit)
 
 int IInterlockedIncrement(int* value)
 {
+    ZDZ_ASSERT(value != nullptr);
+    if (!value)
+        return 0;
     TYKGuard<TYKThreadMutex> guard(s_counterMutex);
     // Unsigned arithmetic gives the two's-complement wrap without overflow.
     *value = (int)((unsigned int)*value + 1u);
@@ -73,6 +76,9 @@ int IInterlockedIncrement(int* value)
 
 int IInterlockedDecrement(int* value)
 {
+    ZDZ_ASSERT(value != nullptr);
+    if (!value)
+        return 0;
     TYKGuard<TYKThreadMutex> guard(s_counterMutex);
     *value = (int)((unsigned int)*value - 1u);
     return *value;

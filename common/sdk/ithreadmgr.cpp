@@ -48,6 +48,9 @@ IThreadManager::~IThreadManager()
 
 ISTATUS IThreadManager::spawn(void* (*entry)(void*), IThreadHandle& handle, void* arg, IBOOLEAN suspended)
 {
+    ZDZ_ASSERT(entry != nullptr);
+    if (!entry)
+        return IFAILURE;
     if (!m_pManager || !handle.m_pHandle)
         return IFAILURE; // creation failed and was asserted then
     const long flags = suspended != IFALSE ? TYKThreadManager::CREATE_SUSPENDED : 0;

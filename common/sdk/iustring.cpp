@@ -297,34 +297,93 @@ IUString IUString::right(unsigned int n) const
 
 // ---- wide-text functions: one engine call each ---------------------------
 
-int IUStrcmp(const IUChar* a, const IUChar* b) { return zvUStrcmp(a, b); }
-int IUStricmp(const IUChar* a, const IUChar* b) { return zvUStricmp(a, b); }
-int IUStrncmp(const IUChar* a, const IUChar* b, unsigned int n) { return zvUStrncmp(a, b, n); }
-int IUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n) { return zvUStrnicmp(a, b, n); }
-IUChar* IUStrcpy(IUChar* dest, const IUChar* src) { return zvUStrcpy(dest, src); }
-IUChar* IUStrncpy(IUChar* dest, const IUChar* src, unsigned int n) { return zvUStrncpy(dest, src, n); }
-unsigned int IUStrlen(const IUChar* s) { return zvUStrlen(s); }
-long IUStrtoL(const IUChar* s, const IUChar** end, int base) { return zvUStrtol(s, end, base); }
-long IUToL(const IUChar* s) { return zvUToL(s); }
+// A null text is asserted and read as an empty one; a null destination
+// copies nothing.
+int IUStrcmp(const IUChar* a, const IUChar* b)
+{
+    ZDZ_ASSERT(a != nullptr && b != nullptr);
+    return zvUStrcmp(orEmpty(a), orEmpty(b));
+}
+
+int IUStricmp(const IUChar* a, const IUChar* b)
+{
+    ZDZ_ASSERT(a != nullptr && b != nullptr);
+    return zvUStricmp(orEmpty(a), orEmpty(b));
+}
+
+int IUStrncmp(const IUChar* a, const IUChar* b, unsigned int n)
+{
+    ZDZ_ASSERT(a != nullptr && b != nullptr);
+    return zvUStrncmp(orEmpty(a), orEmpty(b), n);
+}
+
+int IUStrnicmp(const IUChar* a, const IUChar* b, unsigned int n)
+{
+    ZDZ_ASSERT(a != nullptr && b != nullptr);
+    return zvUStrnicmp(orEmpty(a), orEmpty(b), n);
+}
+
+IUChar* IUStrcpy(IUChar* dest, const IUChar* src)
+{
+    ZDZ_ASSERT(dest != nullptr && src != nullptr);
+    return dest ? zvUStrcpy(dest, orEmpty(src)) : nullptr;
+}
+
+IUChar* IUStrncpy(IUChar* dest, const IUChar* src, unsigned int n)
+{
+    ZDZ_ASSERT(dest != nullptr && src != nullptr);
+    return dest ? zvUStrncpy(dest, orEmpty(src), n) : nullptr;
+}
+
+unsigned int IUStrlen(const IUChar* s)
+{
+    ZDZ_ASSERT(s != nullptr);
+    return s ? zvUStrlen(s) : 0;
+}
+
+long IUStrtoL(const IUChar* s, const IUChar** end, int base)
+{
+    ZDZ_ASSERT(s != nullptr);
+    if (!s) {
+        if (end)
+            *end = s; // nothing was read, as for a text without a number
+        return 0;
+    }
+    return zvUStrtol(s, end, base);
+}
+
+long IUToL(const IUChar* s)
+{
+    ZDZ_ASSERT(s != nullptr);
+    return s ? zvUToL(s) : 0;
+}
 
 int IUToInt32(const IUChar* s, IBOOLEAN& flag)
 {
+    ZDZ_ASSERT(s != nullptr);
     int status = 0;
-    int value = zvUToI32(s, &status);
+    int value = s ? zvUToI32(s, &status) : 0;
     flag = status == 1 ? ITRUE : IFALSE;
     return value;
 }
 
 std::int64_t IUToInt64(const IUChar* s, IBOOLEAN& flag)
 {
+    ZDZ_ASSERT(s != nullptr);
     int status = 0;
-    std::int64_t value = zvUToI64(s, &status);
+    std::int64_t value = s ? zvUToI64(s, &status) : 0;
     flag = status == 1 ? ITRUE : IFALSE;
     return value;
 }
 
 double IUStrtoD(const IUChar* s, const IUChar** end, const ILocale* locale)
 {
+    ZDZ_ASSERT(s != nullptr);
+    if (!s) {
+        if (end)
+            *end = s;
+        return 0.0;
+    }
     return zvUStrtod(s, end, engineLocale(locale));
 }
 
@@ -336,8 +395,17 @@ double IUToD(const IUChar* s, const ILocale* locale)
 IBOOLEAN IUIsAnyDigit(IUChar c) { return static_cast<IBOOLEAN>(zvUIsAnyDigit(c)); }
 IBOOLEAN IUIsAlnum(IUChar c) { return static_cast<IBOOLEAN>(zvUIsAlnum(c)); }
 IBOOLEAN IUIsSpace(IUChar c) { return static_cast<IBOOLEAN>(zvUIsSpace(c)); }
-const IUChar* IUStrchr(const IUChar* s, IUChar c) { return zvUStrchr(s, c); }
-IUChar* IUStrchr(IUChar* s, IUChar c) { return zvUStrchr(s, c); }
+const IUChar* IUStrchr(const IUChar* s, IUChar c)
+{
+    ZDZ_ASSERT(s != nullptr);
+    return s ? zvUStrchr(s, c) : nullptr;
+}
+
+IUChar* IUStrchr(IUChar* s, IUChar c)
+{
+    ZDZ_ASSERT(s != nullptr);
+    return s ? zvUStrchr(s, c) : nullptr;
+}
 
 // ---- IMBCSString: a multibyte copy in a locale's code page ---------------
 

@@ -179,6 +179,7 @@ int IUtilsDateImpl::getFraction(const ZvDate* date) const { return isValid(date)
 ISTATUS IUtilsDateImpl::setDate(ZvDate* date, int year, int month, int day, int hour, int minute, int second,
                                 int fraction) const
 {
+    ZDZ_ASSERT(date != nullptr);
     if (date == nullptr)
         return IFAILURE;
     storeFields(*date, year, month & 0xFF, day & 0xFF, hour & 0xFF, minute & 0xFF, second & 0xFF, fraction);
@@ -189,11 +190,13 @@ void IUtilsDateImpl::copyDate(ZvDate& target, const ZvDate& source) const { targ
 
 int IUtilsDateImpl::setFromText(ZvDate* date, const IUChar* text) const
 {
+    ZDZ_ASSERT(date != nullptr && text != nullptr);
     return date != nullptr && text != nullptr ? date->Set(text) : -1;
 }
 
 int IUtilsDateImpl::setFromText(ZvDate* date, const char* text) const
 {
+    ZDZ_ASSERT(date != nullptr && text != nullptr);
     return date != nullptr && text != nullptr ? date->Set(text) : -1;
 }
 
@@ -211,6 +214,7 @@ ISTATUS IUtilsDateImpl::setFromLocalByCLibrary(ZvDate& date, std::int64_t second
 
 ISTATUS IUtilsDateImpl::setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int64_t seconds, int fraction) const
 {
+    ZDZ_ASSERT(date != nullptr);
     if (date == nullptr)
         return IFAILURE;
     // The fields to store, as a count read as UTC.
@@ -238,6 +242,7 @@ ISTATUS IUtilsDateImpl::setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int6
 
 int IUtilsDateImpl::setFromText(ZvDate* date, const IUChar* text, const IDateCompiledFormat<IUChar>* format) const
 {
+    ZDZ_ASSERT(date != nullptr && text != nullptr && format != nullptr);
     if (date == nullptr || text == nullptr || format == nullptr)
         return -1;
     ZDZ_ASSERT(format->m_pSetFormat != nullptr);
@@ -246,6 +251,7 @@ int IUtilsDateImpl::setFromText(ZvDate* date, const IUChar* text, const IDateCom
 
 int IUtilsDateImpl::setFromText(ZvDate* date, const char* text, const IDateCompiledFormat<char>* format) const
 {
+    ZDZ_ASSERT(date != nullptr && text != nullptr && format != nullptr);
     if (date == nullptr || text == nullptr || format == nullptr)
         return -1;
     ZDZ_ASSERT(format->m_pSetFormat != nullptr);
@@ -254,16 +260,19 @@ int IUtilsDateImpl::setFromText(ZvDate* date, const char* text, const IDateCompi
 
 int IUtilsDateImpl::setFromText(ZvDate* date, const IUChar* text, const IUChar* format) const
 {
+    ZDZ_ASSERT(date != nullptr && text != nullptr && format != nullptr);
     return date != nullptr && text != nullptr && format != nullptr ? date->Set(text, format) : -1;
 }
 
 int IUtilsDateImpl::setFromText(ZvDate* date, const char* text, const char* format) const
 {
+    ZDZ_ASSERT(date != nullptr && text != nullptr && format != nullptr);
     return date != nullptr && text != nullptr && format != nullptr ? date->Set(text, format) : -1;
 }
 
 ISTATUS IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer) const
 {
+    ZDZ_ASSERT(date != nullptr && buffer != nullptr);
     if (!isValid(date) || buffer == nullptr)
         return IFAILURE;
     date->Get(buffer);
@@ -272,6 +281,7 @@ ISTATUS IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer) const
 
 ISTATUS IUtilsDateImpl::getText(const ZvDate* date, char* buffer) const
 {
+    ZDZ_ASSERT(date != nullptr && buffer != nullptr);
     if (!isValid(date) || buffer == nullptr)
         return IFAILURE;
     date->Get(buffer);
@@ -280,6 +290,7 @@ ISTATUS IUtilsDateImpl::getText(const ZvDate* date, char* buffer) const
 
 ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::int64_t* seconds, int* fraction) const
 {
+    ZDZ_ASSERT(date != nullptr && seconds != nullptr && fraction != nullptr);
     if (date == nullptr || seconds == nullptr || fraction == nullptr)
         return IFAILURE;
     const int year = date->m_nYear;
@@ -323,6 +334,7 @@ bool IUtilsDateImpl::localToCount(const ZvDate& date, IBOOLEAN isLocal, std::int
 int IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer, const IDateCompiledFormat<IUChar>* format,
                             unsigned int* length) const
 {
+    ZDZ_ASSERT(buffer != nullptr && date != nullptr && format != nullptr);
     if (buffer == nullptr || date == nullptr || format == nullptr)
         return -1;
     ZDZ_ASSERT(format->m_pGetFormat != nullptr);
@@ -332,6 +344,7 @@ int IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer, const IDateCompi
 int IUtilsDateImpl::getText(const ZvDate* date, char* buffer, const IDateCompiledFormat<char>* format,
                             unsigned int* length) const
 {
+    ZDZ_ASSERT(buffer != nullptr && date != nullptr && format != nullptr);
     if (buffer == nullptr || date == nullptr || format == nullptr)
         return -1;
     ZDZ_ASSERT(format->m_pGetFormat != nullptr);
@@ -340,11 +353,13 @@ int IUtilsDateImpl::getText(const ZvDate* date, char* buffer, const IDateCompile
 
 int IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer, const IUChar* format) const
 {
+    ZDZ_ASSERT(buffer != nullptr && date != nullptr && format != nullptr);
     return buffer != nullptr && date != nullptr && format != nullptr ? date->Get(buffer, format) : -1;
 }
 
 int IUtilsDateImpl::getText(const ZvDate* date, char* buffer, const char* format) const
 {
+    ZDZ_ASSERT(buffer != nullptr && date != nullptr && format != nullptr);
     return buffer != nullptr && date != nullptr && format != nullptr ? date->Get(buffer, format) : -1;
 }
 

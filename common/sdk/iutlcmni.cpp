@@ -209,3 +209,19 @@ void IUtilsCommonImpl::setLocaleString(const ZvUString& name)
 {
     m_sLocaleString.assign(name);
 }
+
+ISTATUS ISetGlobalLocale(const char* name)
+{
+    if (name == nullptr) {
+        sdkSetLastErrorFromCatalog(zdz::msgno::kNullArgument);
+        return IFAILURE;
+    }
+    if (ZvLocale::setGlobalLocale(name) != 0)
+        return IFAILURE; // unknown name: the current locale stays
+    ZvUString kept;
+    kept.assignASCII(name, IUSTRING_ALL);
+    // The name is kept for initThreadStructs, as setLocaleString keeps it.
+    if (IUtilsCommon* utils = IUtilsCommon::getInstance())
+        static_cast<IUtilsCommonImpl*>(utils)->setLocaleString(kept);
+    return ISUCCESS;
+}

@@ -59,3 +59,7 @@ static const StaticMark s_markIustringChecks("iustring build checks");
 // 8. IUtilsCommonImpl::m_sLocaleString.
 ZvUString IUtilsCommonImpl::m_sLocaleString;
 static const StaticMark s_markLocaleString("m_sLocaleString");
+
+// Not among the objects built at load: each thread's last report, made when
+// the thread first reports or reads it and freed when the thread ends.
+thread_local SdkLastReport t_lastReport;

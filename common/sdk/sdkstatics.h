@@ -9,6 +9,7 @@
 
 #include "critsect.h"
 #include <zededoze/idynamic.h>
+#include <zededoze/zvustring.h>
 
 // The error reporter's loader of the host run-time library (isdkerr.cpp).
 extern IDynLoadLib s_reporterLib;
@@ -25,5 +26,13 @@ extern TYKThreadMutex s_counterMutex;
 
 // Serialises every message-catalog look-up of the process (imsgcati).
 extern ICriticalSection s_msgCatalogLock;
+
+// The last report of a thread (isdkerr): one per thread, made at the
+// thread's first use and freed when it ends; never built at load.
+struct SdkLastReport {
+    int m_nNumber = 0;   // 0: nothing reported since the start or the last clear
+    ZvUString m_sText;   // the text as the host received it
+};
+extern thread_local SdkLastReport t_lastReport;
 
 #endif

@@ -37,6 +37,7 @@ bool terminateString(char* buffer, unsigned int length, DWORD size)
 
 ISTATUS IGetProductInstallDir(const char* registryPath, char* buffer, unsigned int length)
 {
+    ZDZ_ASSERT(buffer != nullptr);
     if (!buffer)
         return IFAILURE;
     if (!registryPath)

@@ -7,6 +7,9 @@
 
 #include <atomic>
 #include <new>
+#include <vector>
+
+#include "ded18a/zvmsgformat.h"
 
 namespace {
 
@@ -85,12 +88,17 @@ int ZvMsgCatalog::open(const ZvUString& firstName, const ZvUString& catalogName,
     } catch (const std::bad_alloc&) {
         return BAD_ARGUMENT;
     }
-    for (const std::string& path : paths) {
+    // With a language folder there are three candidates, the English one second.
+    const bool translated = paths.size() == 3;
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        const std::string& path = paths[i];
         ZvMsgCatalog* catalog = new (std::nothrow) ZvMsgCatalog;
         if (catalog == nullptr)
             return INVALID;
         bool missing = false;
         if (catalog->m_table.parseFile(path.c_str(), nullptr, &missing)) {
+            if (translated && i == 0)
+                catalog->takeMismatchesFrom(paths[1]);
             out = catalog;
             return OK;
         }
@@ -117,13 +125,46 @@ int ZvMsgCatalog::openFile(const char* path, ZvMsgCatalog*& out, ZvCatalogError*
     return OK;
 }
 
+void ZvMsgCatalog::takeMismatchesFrom(const std::string& englishPath)
+{
+    try {
+        std::unique_ptr<ZvMsgCatalog> english(new ZvMsgCatalog);
+        if (!english->m_table.parseFile(englishPath.c_str(), nullptr, nullptr))
+            return; // no valid English file: the translation stands alone
+        std::vector<ZvFormatArgKind> expected, found;
+        for (const ZvCatalogTable::Entry& entry : m_table.entries()) {
+            std::uint32_t length = 0;
+            const char16_t* base = english->m_table.find(entry.m_nNumber, &length);
+            if (base == nullptr || !zvFormatSignature(base, length, expected, nullptr))
+                continue; // nothing to compare with
+            if (zvFormatSignature(m_table.textOf(entry), entry.m_nLength, found, nullptr) && found == expected)
+                continue;
+            m_fallback.insert(entry.m_nNumber);
+            if (m_nFirstMismatch == 0 || entry.m_nNumber < m_nFirstMismatch)
+                m_nFirstMismatch = entry.m_nNumber;
+        }
+        if (!m_fallback.empty())
+            m_pEnglish = std::move(english);
+    } catch (const std::bad_alloc&) {
+        m_fallback.clear(); // the translation as it stands, as before the check
+        m_nFirstMismatch = 0;
+    }
+}
+
+const char16_t* ZvMsgCatalog::lookUp(int number, std::uint32_t* length) const
+{
+    if (m_pEnglish && m_fallback.count(number) != 0)
+        return m_pEnglish->m_table.find(number, length);
+    return m_table.find(number, length);
+}
+
 int ZvMsgCatalog::getMessage(int number, ZvUString& out) const
 {
     const LookupHook hook = s_lookupHook.load(std::memory_order_acquire);
     if (hook)
         hook(1);
     std::uint32_t length = 0;
-    const char16_t* text = m_table.find(number, &length);
+    const char16_t* text = lookUp(number, &length);
     int status = text ? OK : NOT_FOUND;
     if (text && out.assign(text, length).getLength() != length)
         status = NO_MEMORY; // the string asserted and kept what it had
@@ -138,7 +179,7 @@ int ZvMsgCatalog::findMessage(int number, const IUChar*& text, unsigned int& len
     if (hook)
         hook(1);
     std::uint32_t found = 0;
-    const char16_t* units = m_table.find(number, &found);
+    const char16_t* units = lookUp(number, &found);
     if (units) {
         text = units;
         length = found;

@@ -13,7 +13,12 @@
 // language code and FOLDER is firstName when it is absolute, else
 // HOME/msg/firstName (HOME: the product home). The first file that exists
 // decides: when it is unreadable or invalid (see zvcatalogfile.h), the
-// catalog does not open and no other language is tried.
+// catalog does not open and no other language is tried. A translation
+// (FOLDER/LANG/catalogName) with a valid English sibling takes each message
+// whose directives read other arguments than the English text's (count,
+// order, kind; reordering by position allowed) from the English file, as
+// the product catalog does: kit code passes the arguments of its English
+// text.
 #ifndef ZEDEDOZE_ZVMSGCATALOG_H
 #define ZEDEDOZE_ZVMSGCATALOG_H
 
@@ -21,7 +26,9 @@
 
 #include "ded18a/zvcatalogfile.h"
 
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 class ZvLocale;
 
@@ -53,6 +60,11 @@ public:
 
     const ZvCatalogTable& table() const { return m_table; }
 
+    // How many messages of a translation are taken from the English file,
+    // and the lowest of their numbers (0 when none is).
+    std::size_t mismatchCount() const { return m_fallback.size(); }
+    int firstMismatch() const { return m_nFirstMismatch; }
+
     // The candidate files of open, in the order tried (for tools and tests).
     // false when a name cannot be a path (empty, invalid UTF-16, NUL).
     static bool candidatePaths(const ZvUString& firstName, const ZvUString& catalogName, const ZvLocale* locale,
@@ -69,7 +81,14 @@ private:
     ZvMsgCatalog(const ZvMsgCatalog&) = delete;
     ZvMsgCatalog& operator=(const ZvMsgCatalog&) = delete;
 
-    ZvCatalogTable m_table; // the parsed file
+    // Compares a translation with its English sibling at englishPath.
+    void takeMismatchesFrom(const std::string& englishPath);
+    const char16_t* lookUp(int number, std::uint32_t* length) const;
+
+    ZvCatalogTable m_table;                    // the parsed file
+    std::unique_ptr<ZvMsgCatalog> m_pEnglish;  // a translation's English sibling, when it has mismatches
+    std::unordered_set<int> m_fallback;        // the numbers taken from m_pEnglish
+    int m_nFirstMismatch = 0;                  // the lowest of them, 0 when none
 };
 
 // UTF-16 to UTF-8; false for an unpaired surrogate.

@@ -64,6 +64,18 @@ void ZoFdSink::putReplacement()
 
 bool ZoFdSink::append(const IUChar* units, std::size_t count)
 {
+    if (m_bLineBuffered) {
+        // On a terminal each line is written as soon as it ends.
+        std::size_t end = count;
+        while (end > 0 && units[end - 1] != u'\n')
+            --end;
+        if (end > 0) {
+            m_bLineBuffered = false;
+            const bool written = append(units, end) && flush();
+            m_bLineBuffered = true;
+            return written && append(units + end, count - end);
+        }
+    }
     if (m_bUtf16le) {
         for (std::size_t i = 0; i < count; ++i) {
             if (!makeRoom(2))

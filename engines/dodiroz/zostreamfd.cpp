@@ -22,6 +22,15 @@ long systemWrite(int fd, const void* bytes, std::size_t count)
 #endif
 }
 
+bool systemIsTerminal(int fd)
+{
+#if defined(_WIN32)
+    return _isatty(fd) != 0;
+#else
+    return ::isatty(fd) == 1;
+#endif
+}
+
 // Constant-initialised: no constructor runs at load.
 std::atomic<ZoWriteFunction> s_writeFunction{&systemWrite};
 
@@ -31,6 +40,8 @@ ZoWriteFunction zoSetWriteFunction(ZoWriteFunction function)
 {
     return s_writeFunction.exchange(function ? function : &systemWrite);
 }
+
+bool zoIsTerminal(int fd) { return systemIsTerminal(fd); }
 
 bool zoWriteAll(int fd, const unsigned char* bytes, std::size_t count)
 {

@@ -42,6 +42,9 @@ private:
     std::size_t m_nCapacity; // units the buffer holds, terminator not counted
 };
 
+// Whether fd is a terminal, where a stream writes each line as it ends.
+bool zoIsTerminal(int fd);
+
 // Encodes into a fixed byte buffer and writes it out when it fills up and
 // on flush. A high surrogate waits for the unit after it, across flushes,
 // so a pair split between two writes still makes one character; a surrogate
@@ -49,7 +52,10 @@ private:
 // for unit, as it stands.
 class ZoFdSink final : public zostream::Sink {
 public:
-    ZoFdSink(int fd, bool utf16le) : m_nFd(fd), m_bUtf16le(utf16le), m_cHigh(0), m_nUsed(0) {}
+    ZoFdSink(int fd, bool utf16le)
+        : m_nFd(fd), m_bUtf16le(utf16le), m_bLineBuffered(zoIsTerminal(fd)), m_cHigh(0), m_nUsed(0)
+    {
+    }
     ZoFdSink(const ZoFdSink&) = delete;
     ZoFdSink& operator=(const ZoFdSink&) = delete;
 
@@ -65,6 +71,7 @@ private:
 
     int m_nFd;                             // the caller's descriptor
     bool m_bUtf16le;                       // UTF-16LE instead of UTF-8
+    bool m_bLineBuffered;                  // a terminal: each line is written when it ends
     IUChar m_cHigh;                        // a high surrogate waiting for its low half, or 0
     std::size_t m_nUsed;                   // bytes in m_aBytes
     unsigned char m_aBytes[BUFFER_BYTES];  // encoded text not yet written

@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "dodiroz/zvdateformat.h"
+#include "sdkassert.h"
 
 int ZvDate::m_bCompatibility40 = 1;
 
@@ -12,6 +13,7 @@ namespace {
 
 template <class C> int setByDefault(ZvDate& date, const C* text)
 {
+    ZDZ_ASSERT(text != nullptr);
     if (text == nullptr)
         return -1;
     return zvdate::parseDate(date, zvdate::defaultFormat<C>(), text) ? 0 : -1;
@@ -19,6 +21,7 @@ template <class C> int setByDefault(ZvDate& date, const C* text)
 
 template <class C> int setByTemplate(ZvDate& date, const C* text, const C* format)
 {
+    ZDZ_ASSERT(text != nullptr && format != nullptr);
     if (text == nullptr || format == nullptr)
         return -1;
     ZvDateCompiledFormat<C>* compiled = nullptr;
@@ -31,6 +34,7 @@ template <class C> int setByTemplate(ZvDate& date, const C* text, const C* forma
 
 template <class C> int setByCompiled(ZvDate& date, const C* text, const ZvDateCompiledFormat<C>* format)
 {
+    ZDZ_ASSERT(text != nullptr);
     if (text == nullptr || format == nullptr)
         return -1;
     return zvdate::parseDate(date, *format, text) ? 0 : -1;
@@ -38,6 +42,7 @@ template <class C> int setByCompiled(ZvDate& date, const C* text, const ZvDateCo
 
 template <class C> int getByDefault(const ZvDate& date, C* buffer)
 {
+    ZDZ_ASSERT(buffer != nullptr);
     if (buffer == nullptr || !date.IsValid())
         return -1;
     zvdate::printDate(date, zvdate::defaultFormat<C>(), buffer, SIZE_MAX);
@@ -46,6 +51,7 @@ template <class C> int getByDefault(const ZvDate& date, C* buffer)
 
 template <class C> int getByTemplate(const ZvDate& date, C* buffer, const C* format)
 {
+    ZDZ_ASSERT(buffer != nullptr && format != nullptr);
     if (buffer == nullptr || format == nullptr || !date.IsValid())
         return -1;
     ZvDateCompiledFormat<C>* compiled = nullptr;
@@ -59,6 +65,7 @@ template <class C> int getByTemplate(const ZvDate& date, C* buffer, const C* for
 template <class C>
 int getByCompiled(const ZvDate& date, C* buffer, const ZvDateCompiledFormat<C>* format, unsigned int* length)
 {
+    ZDZ_ASSERT(buffer != nullptr);
     if (buffer == nullptr || format == nullptr || !date.IsValid())
         return -1;
     std::size_t capacity = length != nullptr ? *length : SIZE_MAX;

@@ -23,6 +23,7 @@ const BuiltinMsg kBuiltinMsgs[] = {
     {zdz::msgno::kUnknownCodePage, u"The code page %u is not known."},
     {zdz::msgno::kLocaleNotMade, u"The locale for the code page could not be made."},
     {zdz::msgno::kNotInCatalog, u"The message %d is not in the catalog."},
+    {zdz::msgno::kTranslationMismatch, u"%u messages of the catalog \"%S\" read other arguments than their English texts, the first %d; the English texts are used."},
     {zdz::msgno::kDateFormatNotCompiled, u"The date format could not be compiled."},
     {zdz::msgno::kErrorLeadIn, u"Error: "},
 };

@@ -5,6 +5,7 @@
 // time into 128 bits once the text's end is known. Group separators and
 // digit runs longer than the accumulators take a slower general path.
 #include "zizod/zzdigits.h"
+#include "sdkassert.h"
 
 #include <cstring>
 
@@ -519,6 +520,7 @@ template <int N>
 void ZvDecimalImpl<N>::convertFrom(const char* text, const char** end, char group, char decimalPoint)
 {
     using namespace zizod;
+    ZDZ_ASSERT(text != nullptr);
     if (text == nullptr)
         throw ZiZodException(ZiZodException::ZIZOD_NOT_A_NUMBER);
     Number<N> number;

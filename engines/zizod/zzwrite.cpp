@@ -7,6 +7,7 @@
 // with word-sized divisions instead of 128-bit ones. Separators, a fixed
 // number of fraction digits and foreign scales take a slower general path.
 #include "zizod/zzdigits.h"
+#include "sdkassert.h"
 
 #include <climits>
 #include <cstring>
@@ -328,6 +329,9 @@ unsigned int ZiZodStringConvert<C, N>::toString(C* buffer, int bufferLength, int
                                                 C group, C decimalPoint, int fractionDigits)
 {
     using namespace zizod;
+    ZDZ_ASSERT(buffer != nullptr || bufferLength < 1);
+    if (buffer == nullptr)
+        bufferLength = 0; // no room: only the length needed is given
     bool negative;
     const typename Traits<N>::Mag magnitude = loadMagnitude<N>(integer, negative);
     if (group != 0 || fractionDigits != -1 || scale < 0 || scale > kPlainMaxScale)

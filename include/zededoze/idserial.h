@@ -23,6 +23,8 @@
 #include "zvdate.h"
 #include "zvdecimal.h"
 
+// A null record array or buffer with a count above 0 is asserted under
+// "idserial" and nothing is read or written.
 class ZEDEDOZE_EXPORT IDSerialDate {
 public:
     // 16.

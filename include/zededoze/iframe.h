@@ -1,8 +1,12 @@
 // iframe.h - the types, export convention and assertion hook every family uses.
 //
 // Every operation of the library returns ISTATUS, IBOOLEAN, a count or a null
-// pointer on failure; nothing throws. Wide text is zero-terminated UTF-16 in
-// units of IUChar, and a count of (unsigned)-1 means "up to the terminator":
+// pointer on failure, and the facade classes (every class named I...) throw
+// nothing. The one exception is the decimal engine's own type in
+// zvdecimal.h: ZvDecimalImpl's conversions and arithmetic throw
+// ZiZodException, which the decimal utilities (iutildec.h) turn into
+// IFAILURE. Wide text is zero-terminated UTF-16 in units of IUChar, and a
+// count of (unsigned)-1 means "up to the terminator":
 //
 //   IUString name(u"zededoze", (unsigned)-1);
 //   if (IAssertHandler(__FILE__, __LINE__) != 0) { /* the reporter asked to stop */ }

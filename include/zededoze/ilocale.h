@@ -21,14 +21,19 @@ class ZvLocale;
 
 class ZEDEDOZE_EXPORT ILocale {
 public:
+    // The Windows code-page number the locale converts (932, 1252, 65001...).
     virtual unsigned int getCodePageId() const = 0;
     // ITRUE when every character of text converts to this code page and
     // back unchanged; position then receives the text's length in units.
     // IFALSE (position untouched) when one does not.
     virtual IBOOLEAN isValidStr(const IUChar* text, unsigned int& position) const = 0;
+    // The most bytes one character takes in the code page (1 for 1252, 2
+    // for 932, 4 for 65001, more for pages with shift sequences counted
+    // apart): a destination of length x this + 1 bytes holds any text.
     virtual unsigned int getMaxMBCSBytesPerChar() const = 0;
-    // Whole zero-terminated text into a destination the caller sized; returns
-    // the bytes written without the terminator.
+    // Whole zero-terminated text into a destination the caller sized (see
+    // getMaxMBCSBytesPerChar), with a terminator; returns the bytes written
+    // without the terminator.
     virtual unsigned int U2M(const IUChar* source, char* destination) const = 0;
     // Bounded: at most capacity units, whole characters only, no terminator;
     // truncated tells whether the source was not consumed whole. A negative
@@ -36,6 +41,9 @@ public:
     // initial shift state; a character cut off at the end becomes U+FFFD.
     virtual unsigned int M2U(const char* source, int sourceLength, IUChar* destination,
                              unsigned int capacity, IBOOLEAN& truncated) const = 0;
+    // Whole zero-terminated bytes into a destination the caller sized (one
+    // unit per byte and a terminator always suffice); returns the units
+    // written without the terminator.
     virtual unsigned int M2U(const char* source, IUChar* destination) const = 0;
     // Mode IFALSE: every character of codePageId is also in this code page.
     // Mode ITRUE: the two repertoires are the same.
@@ -46,14 +54,20 @@ public:
     // returns to its initial state, so the bytes decode on their own).
     virtual unsigned int U2MLimited(const IUChar* source, int sourceLength, char* destination,
                                     int capacity, IBOOLEAN flag, int& consumed) const = 0;
+    // Give a locale back to IUtilsCommon::destroyLocale rather than deleting it.
     virtual ~ILocale();
 
 protected:
     ILocale() {}
 };
 
+// ---- implementation class: exported for the binary interface only ----------
+// Not for kit code: kit code gets a locale from the utilities singleton and uses
+// it through ILocale*; this class, its constructors and init may change with the
+// engines behind it.
 class ZEDEDOZE_EXPORT ILocaleImpl : public ILocale {
 public:
+    // A locale bound to no code page: every conversion fails until init.
     ILocaleImpl();
     virtual unsigned int getCodePageId() const;
     virtual IBOOLEAN isValidStr(const IUChar* text, unsigned int& position) const;
@@ -73,6 +87,8 @@ public:
     // The engine locale, null until init succeeded.
     const ZvLocale* getZvLocale() const { return m_pLocale; }
 
+    // A copy owns an engine locale of its own for the same code page (none
+    // when other has none or memory ran out).
     ILocaleImpl(const ILocaleImpl& other);
     ILocaleImpl& operator=(const ILocaleImpl& other);
 

@@ -14,8 +14,19 @@
 // Catalog files are UTF-8 in the gencat source syntax; the file read is
 // FOLDER/LANG/NAME, else FOLDER/en/NAME, else FOLDER/NAME, with LANG the
 // language of the global locale and FOLDER the first name when absolute,
-// else HOME/msg/FIRSTNAME. Look-ups of all catalogs in the process run one
-// at a time under one process-wide lock; any thread may call getMsg.
+// else HOME/msg/FIRSTNAME. The first file that exists decides; when it is
+// invalid the catalog does not open. A catalog that does not open is not
+// reported: createMsgCatalog gives null, and IGetMsgCatalogFiles lists the
+// files that were looked for.
+//
+// A translation (FOLDER/LANG/NAME) beside a valid English file takes every
+// message whose directives read other arguments than the English text's
+// (count, order and kind; %2$S reordering is allowed) from the English file,
+// and reports that once when it opens (message 37010): kit code formats a
+// message with the arguments of its English text. Check a translation with
+// zdzmsg --against FOLDER/en/NAME FOLDER/LANG/NAME. Look-ups of all catalogs
+// in the process run one at a time under one process-wide lock; any thread
+// may call getMsg.
 #ifndef ZEDEDOZE_IMSGCAT_H
 #define ZEDEDOZE_IMSGCAT_H
 
@@ -41,6 +52,10 @@ protected:
     IMsgCatalog() {}
 };
 
+// ---- implementation class: exported for the binary interface only ----------
+// Not for kit code: kit code gets a catalog from the utilities singleton and uses
+// it through IMsgCatalog* (createMsgCatalog); this class, its constructors and init may change with the
+// engines behind it.
 class ZEDEDOZE_EXPORT IMsgCatalogImpl : public IMsgCatalog {
 public:
     // A closed catalog with an empty prefix; init opens it.
@@ -56,7 +71,7 @@ public:
     // sets the prefix to the upper-cased text of catalogName before its
     // first "." (left empty when that text is empty). IFAILURE, nothing
     // reported and the catalog still closed when no valid file is found. A
-    // catalog opens once: a second init is refused with IFAILURE.
+    // catalog opens once: a second init is refused with IFAILURE (asserted).
     virtual ISTATUS init(const IUString& firstName, const IUString& catalogName);
 
 private:
@@ -68,5 +83,11 @@ private:
     ZvMsgCatalog* m_pCatalog; // the open engine catalog, owned; null until init succeeds
     IUString m_sMsgPrefix;    // the message prefix; empty until init sets it
 };
+
+// The files a catalog of catalogName in firstName is looked for in, in the
+// order tried, one path a line (for the message of a program whose catalog
+// did not open). IFAILURE, files untouched, when the names cannot make a path
+// (an empty name, no product home for a relative folder).
+ZEDEDOZE_EXPORT ISTATUS IGetMsgCatalogFiles(const IUString& firstName, const IUString& catalogName, IUString& files);
 
 #endif

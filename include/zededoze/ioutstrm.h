@@ -14,7 +14,8 @@
 //   out << u"sum: " << 42 << ' ' << 0.5f << newline;
 //   out.flush();                                 // text.getText(): u"sum: 42 0.5\n"
 //
-// Every operation returns the stream itself. Writing with no stream
+// Every operation returns the stream itself. A descriptor stream on a
+// terminal writes each line as it ends (zostream.h). Writing with no stream
 // attached, a null text or a null manipulator is a caller's error: it is
 // reported under "ioutstrmi" and nothing is written. Failures of the stream
 // are the zostream's own (zostream::isGood).
@@ -52,15 +53,47 @@ public:
     virtual IOutputStream& write(const IUChar* text, int length) = 0;
     virtual IOutputStream& flush() = 0;
 
+    // 64-bit integers, the same on every platform (long is 32 bits on
+    // Windows): written through write() as their decimal text.
+    IOutputStream& operator<<(long long value)
+    {
+        const unsigned long long magnitude =
+            value < 0 ? 0ULL - static_cast<unsigned long long>(value) : static_cast<unsigned long long>(value);
+        return writeInteger(magnitude, value < 0);
+    }
+    IOutputStream& operator<<(unsigned long long value) { return writeInteger(value, false); }
+
 protected:
     IOutputStream() {}
     // Not virtual, and not public: a stream is never destroyed through
     // this interface.
     ~IOutputStream() {}
+
+private:
+    IOutputStream& writeInteger(unsigned long long magnitude, bool negative)
+    {
+        IUChar text[21];
+        int start = 21;
+        do {
+            text[--start] = static_cast<IUChar>(u'0' + magnitude % 10);
+            magnitude /= 10;
+        } while (magnitude != 0);
+        if (negative)
+            text[--start] = u'-';
+        return write(text + start, 21 - start);
+    }
 };
+
+// Manipulators: a line end that flushes, and a flush.
+//
+//   out << u"total: " << 42 << endl;   // written to the descriptor now
+inline IOutputStream& endl(IOutputStream& stream) { return stream.put(u'\n').flush(); }
+inline IOutputStream& flush(IOutputStream& stream) { return stream.flush(); }
 
 class ZEDEDOZE_EXPORT IOutputStreamImpl : public IOutputStream {
 public:
+    using IOutputStream::operator<<; // the 64-bit integers
+
     // No stream attached.
     IOutputStreamImpl();
     // Both wrappers write to the stream of other.

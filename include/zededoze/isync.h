@@ -51,6 +51,39 @@ private:
     TYKThreadMutex* m_pMutex; // owned; null only when creation failed
 };
 
+// Holds an IThreadMutex for a scope: locks it at construction and, when that
+// lock succeeded, unlocks it at destruction (also when the scope is left by
+// an exception of kit code).
+//
+//   IThreadMutex mutex;
+//   {
+//       IThreadMutexLock lock(mutex);
+//       if (lock.isLocked()) ++shared;
+//   }                                       // unlocked here
+//
+// A failed lock (IMUTEX_ERROR: the thread holds the mutex already, or the
+// mutex was not made) leaves it alone; getStatus tells why.
+class IThreadMutexLock {
+public:
+    explicit IThreadMutexLock(IThreadMutex& mutex) : m_rMutex(mutex), m_eStatus(mutex.lock()) {}
+    ~IThreadMutexLock()
+    {
+        if (m_eStatus == IThreadMutex::IMUTEX_SUCCESS)
+            m_rMutex.unlock();
+    }
+    IThreadMutexLock(const IThreadMutexLock&) = delete;
+    IThreadMutexLock& operator=(const IThreadMutexLock&) = delete;
+
+    // Whether the lock was taken (and so is released by the destructor).
+    bool isLocked() const { return m_eStatus == IThreadMutex::IMUTEX_SUCCESS; }
+    // The status of the lock() call.
+    IThreadMutex::EThreadMutexStatus getStatus() const { return m_eStatus; }
+
+private:
+    IThreadMutex& m_rMutex;                      // the mutex held, not owned
+    IThreadMutex::EThreadMutexStatus m_eStatus;  // what lock() gave
+};
+
 // Unit of ISleep.
 enum EGranularity { IMILLISECONDS = 0, ISECONDS = 1 };
 
@@ -62,7 +95,8 @@ ZEDEDOZE_EXPORT void ISleep(int count, EGranularity unit);
 
 // Add 1 to (subtract 1 from) *value and return the new value, with 32-bit
 // wrap-around. One process-wide lock serialises every call of both on every
-// counter; plain reads and writes of the same integer are not guarded.
+// counter; plain reads and writes of the same integer are not guarded. A
+// null value is asserted under "isync" and gives 0.
 ZEDEDOZE_EXPORT int IInterlockedIncrement(int* value);
 ZEDEDOZE_EXPORT int IInterlockedDecrement(int* value);
 

@@ -77,8 +77,9 @@ public:
     // Starts a thread running entry(arg). With suspended not IFALSE the thread
     // is created suspended: entry runs only after resumeThread (or
     // cancelThread with resume). Writes the new thread's identity into
-    // handle; on IFAILURE the handle is left alone. handle must not be used by
-    // other threads while spawn fills it.
+    // handle; on IFAILURE the handle is left alone (a null entry is asserted
+    // under "ithreadmgr" and fails). handle must not be used by other threads
+    // while spawn fills it.
     ISTATUS spawn(void* (*entry)(void*), IThreadHandle& handle, void* arg, IBOOLEAN suspended);
 
     // Waits until every thread of this manager has ended (ISUCCESS), for at

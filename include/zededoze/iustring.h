@@ -18,6 +18,7 @@
 #include <cstdint>
 
 #include "iframe.h"
+#include "iuformat.h"
 
 class ZvUString;
 class ILocale;
@@ -29,10 +30,11 @@ public:
 
     IUString();
     IUString(const IUString& other);
-    // count bytes of ASCII text, one unit per byte (IUSTRING_ALL: to the terminator).
-    IUString(const char* text, unsigned int count);
-    // count units of text (IUSTRING_ALL: to the terminator).
-    IUString(const IUChar* text, unsigned int count);
+    // count bytes of ASCII text, one unit per byte (IUSTRING_ALL, the
+    // default: to the terminator). IUString s("abc"), IUString t = u"abc".
+    IUString(const char* text, unsigned int count = IUSTRING_ALL);
+    // count units of text (IUSTRING_ALL, the default: to the terminator).
+    IUString(const IUChar* text, unsigned int count = IUSTRING_ALL);
     // Multibyte text in the code page of locale (UTF-8 for a null locale).
     IUString(const char* text, const ILocale* locale);
     ~IUString();
@@ -65,10 +67,28 @@ public:
     IUString& substitute(IUChar from, IUChar to, unsigned int maxCount);
     IUString& strip(IUChar ch, EStripType type);
     IUString& strip(const IUChar* set, EStripType type);
-    // printf-style formatting that replaces the content; %S is a UTF-16 text,
-    // %C one unit, %s a narrow text widened byte by byte.
+    // printf-style formatting that replaces the content; %S is a UTF-16 text
+    // (a const IUChar* or an IUString), %C one unit, %s a narrow text widened
+    // byte by byte. For kit code this is the typed front end of iuformat.h:
+    // each argument keeps its type, a directive that does not match it is
+    // asserted and copied as it stands (with C++20 and a literal format, a
+    // compile error). Inside the library the C-style variadic forms remain,
+    // exported for programs built against earlier headers.
+#if defined(ZEDEDOZE_BUILDING)
     IUString& sprint(const char* format, ...);
     IUString& sprint(const IUChar* format, ...);
+#else
+    template <class... A>
+    IUString& sprint(typename zededoze_internal::FormatIdentity<
+                         zededoze_internal::FormatString<char, A...> >::type format,
+                     const A&... args);
+    template <class... A>
+    IUString& sprint(typename zededoze_internal::FormatIdentity<
+                         zededoze_internal::FormatString<IUChar, A...> >::type format,
+                     const A&... args);
+#endif
+    // Formatting from a va_list, read with the types the directives name
+    // (nothing checks them: prefer sprint).
     IUString& vsprint(const char* format, va_list arguments);
     IUString& vsprint(const IUChar* format, va_list arguments);
 
@@ -81,13 +101,46 @@ public:
     IUString right(unsigned int n) const;
 
 private:
+#if defined(ZEDEDOZE_BUILDING)
+    // The library's own: a copy of an engine string (out of kit code's
+    // overload resolution).
     explicit IUString(const ZvUString& engine);
+#endif
 
     ZvUString* m_pString; // the engine string; null only when its creation failed
 };
 
-// Comparison, copying, search and conversion of zero-terminated UTF-16 texts.
-// None tests its arguments.
+// An IUString formats as its text.
+inline const void* zededoze_internal::formatPointerOf(const IUString& s) { return s.getBuffer(); }
+
+#if !defined(ZEDEDOZE_BUILDING)
+
+template <class... A>
+inline IUString& IUString::sprint(
+    typename zededoze_internal::FormatIdentity<zededoze_internal::FormatString<char, A...> >::type format,
+    const A&... args)
+{
+    const IFormatArg list[sizeof...(A) + 1] = {zededoze_internal::formatArg(args)..., IFormatArg()};
+    IUFormatArgs(*this, format.get(), list, static_cast<unsigned int>(sizeof...(A)));
+    return *this;
+}
+
+template <class... A>
+inline IUString& IUString::sprint(
+    typename zededoze_internal::FormatIdentity<zededoze_internal::FormatString<IUChar, A...> >::type format,
+    const A&... args)
+{
+    const IFormatArg list[sizeof...(A) + 1] = {zededoze_internal::formatArg(args)..., IFormatArg()};
+    IUFormatArgs(*this, format.get(), list, static_cast<unsigned int>(sizeof...(A)));
+    return *this;
+}
+#endif
+
+// Comparison, copying, search and conversion of zero-terminated UTF-16 texts,
+// as the C library's str* functions do for bytes. A null text is asserted
+// under "iustring" and read as an empty one; a null destination copies
+// nothing and gives null; IUStrtoL and IUStrtoD then set *end (when end is
+// not null) to the text, as for a text without a number, and return 0.
 ZEDEDOZE_EXPORT int IUStrcmp(const IUChar* a, const IUChar* b);
 ZEDEDOZE_EXPORT int IUStricmp(const IUChar* a, const IUChar* b);
 ZEDEDOZE_EXPORT int IUStrncmp(const IUChar* a, const IUChar* b, unsigned int n);

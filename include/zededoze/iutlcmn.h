@@ -44,36 +44,52 @@ public:
     static IUtilsCommon* getInstance();
 
     // A catalog opened by IMsgCatalogImpl::init(firstName, catalogName), or
-    // null when it did not open (init has reported why).
+    // null when it did not open; nothing is reported then (imsgcat.h:
+    // IGetMsgCatalogFiles tells where the files were looked for).
     virtual IMsgCatalog* createMsgCatalog(const IUString& firstName, const IUString& catalogName) const = 0;
+    // Deletes the catalog and sets catalog to null (a null one only stays null).
     virtual void destroyMsgCatalog(IMsgCatalog*& catalog) const = 0;
     // A locale for the code page, or null (37006 or 37007 reported).
     virtual ILocale* createLocale(unsigned int codePageId) const = 0;
+    // Deletes the locale and sets locale to null (a null one only stays null).
     virtual void destroyLocale(ILocale*& locale) const = 0;
     // A version parsed from text, or null: a null text reports 37000, a text
     // that does not parse has reported its own message.
     virtual IVersion* createVersion(const char* text) const = 0;
     // Always a version, null only when memory ran out.
     virtual IVersion* createVersion(unsigned int major, unsigned int minor, unsigned int patchLevel) const = 0;
+    // Deletes the version and sets version to null (a null one only stays null).
     virtual void destroyVersion(IVersion*& version) const = 0;
     // The global locale's language code ("en"); IFAILURE (37005 reported,
     // code untouched) when no global locale is set up.
     virtual ISTATUS getLanguageCode(IUString& code) const = 0;
+    // The date utilities (iutildat.h) and the decimal utilities of 18 and 28
+    // digits (iutildec.h): never null, owned by the instance, not to be freed.
     virtual const IUtilsDate* getUtilsDate() const = 0;
     virtual const IUtilsDecimal<2>* getUtilsDecimal18() const = 0;
     virtual const IUtilsDecimal<3>* getUtilsDecimal28() const = 0;
+    // The product type from the utilities library's number (ZEDEDOZE_PRODUCT_TYPE,
+    // read at each call): 1, 2 and 4 map to the first three values, any
+    // other number to IPRODUCT_TYPE_OTHER.
     virtual EProductType getProductType() const = 0;
-    // Makes the global locale from the name given to setLocaleString;
-    // IFAILURE (nothing reported) when the engine does not make it.
+    // Makes the global locale from the name last chosen (ISetGlobalLocale
+    // below; "" when none was, which makes English in UTF-8), replacing the
+    // current one; IFAILURE (nothing reported) when the engine does not make
+    // it. Call it before other threads use catalogs or locales.
     virtual ISTATUS initThreadStructs() const = 0;
     // Removes the global locale, if any; always ISUCCESS.
     virtual ISTATUS deinitThreadStructs() const = 0;
+    // The instance is never destroyed (not even at unload).
     virtual ~IUtilsCommon();
 
 protected:
     IUtilsCommon() {}
 };
 
+// ---- implementation class: exported for the binary interface only ----------
+// Not for kit code: kit code gets the instance from the utilities singleton and uses
+// it through IUtilsCommon* (getInstance); this class, its constructors and init may change with the
+// engines behind it.
 class ZEDEDOZE_EXPORT IUtilsCommonImpl : public IUtilsCommon {
 public:
     IUtilsCommonImpl();
@@ -95,7 +111,8 @@ public:
     virtual ISTATUS deinitThreadStructs() const;
 
     // Sets the name initThreadStructs gives the global locale
-    // ("language[_COUNTRY][.codepage]"); shared by every instance.
+    // ("language[_COUNTRY][.codepage]"); shared by every instance. Kit code
+    // uses ISetGlobalLocale instead.
     void setLocaleString(const ZvUString& name);
 
 private:
@@ -110,5 +127,19 @@ private:
 
     static ZvUString m_sLocaleString;          // built at load, released at unload
 };
+
+// Chooses the global locale from kit code: name is "language[_COUNTRY]
+// [.codepage]" ("de_DE.1252", "ja.932"; "" for the default). Makes the
+// global locale at once, replacing the current one, and keeps the name for
+// later initThreadStructs calls. IFAILURE, with the global locale and the
+// kept name unchanged, for an unknown language, country or code page
+// (nothing reported) or a null name (37000 reported). Like
+// initThreadStructs, call it before other threads use catalogs or locales.
+//
+// Until a global locale is made there is none: opening a catalog asserts
+// (unit imsgcati) and reads its English file, and getLanguageCode fails. The default name "" (also what
+// initThreadStructs uses when no name was chosen) makes English in UTF-8,
+// en_US.65001.
+ZEDEDOZE_EXPORT ISTATUS ISetGlobalLocale(const char* name);
 
 #endif

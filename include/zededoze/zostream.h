@@ -29,6 +29,10 @@
 //   as the library's other narrow texts are.
 // - A null text writes nothing.
 //
+// Buffering: a descriptor stream keeps its text until flush, the buffer
+// fills, or the stream is destroyed; on a terminal it also writes each line
+// as soon as it ends.
+//
 // Errors: a write that fails (also one that is cut short and cannot go on)
 // or memory that runs out makes isGood() IFALSE for good; what follows is
 // discarded. An interrupted or partial write of the descriptor is resumed.

@@ -106,6 +106,25 @@ public:
     // number / 10^scale; throws ZIZOD_BAD_ARGUMENT for a scale outside 0 to PRECISION.
     void convertFrom(int number, int scale);
 
+    // Decimal arithmetic, exact or rounded half away from zero. Each writes
+    // result (which may be an operand) only on success: value flag set, null
+    // flag cleared, the scale-keeping flag as result had it. Each throws
+    // ZIZOD_NO_VALUE for a null operand, ZIZOD_BAD_ARGUMENT for a scale
+    // outside 0 to PRECISION or a division by zero, and ZIZOD_OVERFLOW when
+    // the result needs more than PRECISION digits (it never wraps).
+    //
+    // a + b and a - b at the larger of the two scales, exactly.
+    static void add(const ZvDecimalImpl& a, const ZvDecimalImpl& b, ZvDecimalImpl& result);
+    static void subtract(const ZvDecimalImpl& a, const ZvDecimalImpl& b, ZvDecimalImpl& result);
+    // a * b and a / b rounded to scale fraction digits.
+    static void multiply(const ZvDecimalImpl& a, const ZvDecimalImpl& b, int scale, ZvDecimalImpl& result);
+    static void divide(const ZvDecimalImpl& a, const ZvDecimalImpl& b, int scale, ZvDecimalImpl& result);
+    // value rounded (or padded) to scale fraction digits; -value.
+    static void round(const ZvDecimalImpl& value, int scale, ZvDecimalImpl& result);
+    static void negate(const ZvDecimalImpl& value, ZvDecimalImpl& result);
+    // number / 10^scale.
+    void convertFrom(std::int64_t number, int scale);
+
     // The double nearest to the value (correctly rounded). Throws for a null decimal.
     long double toDouble() const;
     // The value truncated toward zero. Throw ZIZOD_OVERFLOW when it does not
@@ -121,6 +140,21 @@ public:
 
 extern template class ZvDecimalImpl<2>;
 extern template class ZvDecimalImpl<3>;
+
+// Comparison by value, as compare: 1.50 == 1.5, a null decimal below every
+// value. Never throws.
+template <int N>
+inline bool operator==(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b) { return ZvDecimalImpl<N>::compare(a, b) == 0; }
+template <int N>
+inline bool operator!=(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b) { return ZvDecimalImpl<N>::compare(a, b) != 0; }
+template <int N>
+inline bool operator<(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b) { return ZvDecimalImpl<N>::compare(a, b) < 0; }
+template <int N>
+inline bool operator<=(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b) { return ZvDecimalImpl<N>::compare(a, b) <= 0; }
+template <int N>
+inline bool operator>(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b) { return ZvDecimalImpl<N>::compare(a, b) > 0; }
+template <int N>
+inline bool operator>=(const ZvDecimalImpl<N>& a, const ZvDecimalImpl<N>& b) { return ZvDecimalImpl<N>::compare(a, b) >= 0; }
 
 // The fixed record kit code stores, serialises and hands to the utilities.
 template <int N>

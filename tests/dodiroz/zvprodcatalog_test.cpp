@@ -120,7 +120,7 @@ TEST(ProductCatalog, ShippedEnglishCatalogIsTheBuiltInTextsExactly)
     ScopedEnv env("ZEDEDOZE_HOME", ZDZ_SOURCE_DIR);
     ZvProductCatalog catalog;
     catalog.load(nullptr);
-    const int numbers[] = {37000, 37001, 37002, 37003, 37004, 37005, 37006, 37007, 37009, 37013, 37014};
+    const int numbers[] = {37000, 37001, 37002, 37003, 37004, 37005, 37006, 37007, 37009, 37010, 37013, 37014};
     for (int number : numbers) {
         SCOPED_TRACE(number);
         ASSERT_NE(zvGetBuiltinMsgText(number), nullptr);

@@ -11,10 +11,10 @@
 #include "assert_recorder.h"
 #include "ded18a/zvlocale.h"
 #include "host_recorder.h"
+#include "msg_texts.h"
 
 namespace {
 
-const char16_t kNullArgument[] = u"Error: A required argument is missing.";
 
 ILocaleImpl* made(unsigned int cp)
 {
@@ -62,7 +62,7 @@ TEST(ILocaleImpl, NullArgumentsAreRefusedWith37000)
     EXPECT_EQ(utf8.M2U(nullptr, 3, units, 16, truncated), 0u);
     EXPECT_EQ(utf8.U2MLimited(u"abc", 3, nullptr, 16, ITRUE, consumed), 0u);
     EXPECT_EQ(utf8.isValidStr(nullptr, position), IFALSE);
-    EXPECT_EQ(host.texts(), Texts(7, kNullArgument));
+    EXPECT_EQ(host.texts(), Texts(7, reported(zdz::msgno::kNullArgument)));
     EXPECT_STREQ(bytes, "untouched");
     EXPECT_EQ(units[0], u'x');
     EXPECT_EQ(position, 77u);

@@ -6,6 +6,7 @@
 
 #include "assert_recorder.h"
 #include "host_recorder.h"
+#include "msg_texts.h"
 #include "temp_files.h"
 
 #include <gtest/gtest.h>
@@ -270,3 +271,53 @@ TEST_F(MsgCatalogTest, TheLookUpCounterSeesLookUpsThatAreNotSerialised)
 }
 
 } // namespace
+
+// A translated message whose directives read other arguments than the
+// English text's is taken from the English sibling; the catalog reports the
+// mismatches once, when it opens.
+TEST_F(MsgCatalogTest, TranslationsWithOtherDirectivesGiveTheEnglishText)
+{
+    m_dir.write("plugin/en/rows.msg", "1 Row %d: %S\n2 Row %d of %d\n3 Total %S\n4 Plain.\n5 Only English %d\n");
+    m_dir.write("plugin/de/rows.msg",
+                "1 Zeile %d: %S\n"       // the same arguments
+                "2 Zeile %2$d von %1$d\n" // reordered by position: allowed
+                "3 Summe %d\n"            // %S became %d: the stray number of a careless translation
+                "4 Schlicht %d.\n"        // a directive the English lacks
+                "6 Nur Deutsch %S\n");    // nothing to compare with: kept
+    HostRecorder host;
+    std::unique_ptr<IMsgCatalogImpl> catalog = open(u"rows.msg");
+    ASSERT_NE(catalog, nullptr);
+    EXPECT_EQ(host.texts(), Texts({reported(zdz::msgno::kTranslationMismatch, {u"2", u"rows.msg", u"3"})}));
+    const struct {
+        int number;
+        std::u16string expected;
+    } rows[] = {
+        {1, u"Zeile %d: %S"}, {2, u"Zeile %2$d von %1$d"}, {3, u"Total %S"}, {4, u"Plain."}, {6, u"Nur Deutsch %S"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.number);
+        IUString got;
+        ASSERT_EQ(catalog->getMsg(row.number, got), ISUCCESS);
+        EXPECT_EQ(text(got), row.expected);
+    }
+    IUString missing;
+    EXPECT_EQ(catalog->getMsg(5, missing), IFAILURE) << "the English file does not add messages";
+
+    // A translation that agrees reports nothing.
+    m_dir.write("plugin/en/good.msg", "1 Row %d\n");
+    m_dir.write("plugin/de/good.msg", "1 Zeile %d\n");
+    host.clear();
+    EXPECT_NE(open(u"good.msg"), nullptr);
+    EXPECT_EQ(host.count(), 0u);
+}
+
+TEST_F(MsgCatalogTest, TheFilesLookedForCanBeListed)
+{
+    IUString files(u"untouched");
+    ASSERT_EQ(IGetMsgCatalogFiles(folder(), IUString(u"absent.msg"), files), ISUCCESS);
+    const std::string base = m_dir.path() + "/plugin/";
+    const std::string expected = base + "de/absent.msg\n" + base + "en/absent.msg\n" + base + "absent.msg";
+    EXPECT_EQ(text(files), std::u16string(expected.begin(), expected.end()));
+    EXPECT_EQ(IGetMsgCatalogFiles(folder(), IUString(u""), files), IFAILURE);
+    EXPECT_EQ(text(files), std::u16string(expected.begin(), expected.end()));
+}
