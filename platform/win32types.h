@@ -58,8 +58,23 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define ERROR_TIMEOUT 1460L
 
 // The calling thread's last error, as the failing call of a service left it.
-// A successful call leaves it alone, as Win32's do.
-DWORD GetLastError();
-void SetLastError(DWORD error);
+// A successful call leaves it alone, as Win32's do. Inline: TlsGetValue sets
+// it on every call.
+#if defined(__GNUC__)
+#define ZDZ_PLATFORM_FAST_TLS __attribute__((tls_model("initial-exec")))
+#else
+#define ZDZ_PLATFORM_FAST_TLS
+#endif
+namespace zdz::platform {
+extern constinit thread_local DWORD t_nLastError ZDZ_PLATFORM_FAST_TLS;
+}
+inline DWORD GetLastError()
+{
+    return zdz::platform::t_nLastError;
+}
+inline void SetLastError(DWORD error)
+{
+    zdz::platform::t_nLastError = error;
+}
 
 #endif

@@ -38,13 +38,14 @@ TYKTimeValue TYKOS::getTimeOfDay()
 
 namespace tyk {
 
-#if !(defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)))
-std::uintptr_t currentThreadId()
+constinit thread_local std::uint64_t t_nMutexThread TYK_FAST_TLS = 0;
+
+std::uint64_t assignMutexThread()
 {
-    thread_local char t_nMark;
-    return (std::uintptr_t)&t_nMark;
+    static constinit std::atomic<std::uint64_t> s_nLast{0};
+    t_nMutexThread = s_nLast.fetch_add(1, std::memory_order_relaxed) + 1;
+    return t_nMutexThread;
 }
-#endif
 
 bool waitOnWord(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutUs)
 {
