@@ -25,8 +25,10 @@ typedef LPVOID (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 // ERROR_INVALID_PARAMETER for a null start. attributes is ignored. The
 // handle is waited for with WaitForSingleObject and closed with CloseHandle;
 // closing it before the thread ended lets the thread run on, its resources
-// freed when it ends. One thread at a time may wait on a thread handle
-// without limit; a thread handle must not be waited on and closed at once.
+// freed when it ends. Several threads may wait on one thread handle; a
+// wait with a time limit that comes while another waits without one may
+// last past its limit. A thread handle must not be waited on and closed at
+// once.
 HANDLE CreateThread(LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                     LPVOID parameter, DWORD flags);
 
