@@ -1,12 +1,18 @@
 // threads_bench.cpp - the mutex and the interlocked counters beside a bare
-// std::mutex and std::atomic, uncontended and with 2, 4 and 8 threads.
+// std::mutex and std::atomic, uncontended and with 1 to 64 threads; thread
+// creation beside std::thread; thread-specific storage beside pthread keys.
+#include <zededoze/ithreadmgr.h>
 #include <zededoze/isync.h>
+#include <zededoze/itss.h>
 
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <mutex>
 #include <thread>
+#include <vector>
+
+#include <pthread.h>
 
 namespace {
 
@@ -109,6 +115,63 @@ void BM_StdAtomicContended(benchmark::State& state)
         benchmark::DoNotOptimize(g_shared.m_nAtomic.m_value.fetch_add(1) + 1);
 }
 
+void* nothing(void*)
+{
+    return nullptr;
+}
+
+// Threads started and joined: one at a time (range 1) or in batches, all of
+// a batch started before the first is joined. Time per iteration is one
+// batch.
+void BM_IThreadManagerSpawnJoin(benchmark::State& state)
+{
+    const int batch = (int)state.range(0);
+    IThreadManager manager;
+    std::vector<IThreadHandle> handles(batch);
+    for (auto _ : state) {
+        for (IThreadHandle& handle : handles)
+            if (manager.spawn(&nothing, handle, nullptr, IFALSE) != ISUCCESS)
+                state.SkipWithError("spawn failed");
+        for (IThreadHandle& handle : handles)
+            manager.join(handle, nullptr);
+    }
+}
+
+void BM_StdThreadCreateJoin(benchmark::State& state)
+{
+    const int batch = (int)state.range(0);
+    std::vector<std::thread> threads(batch);
+    for (auto _ : state) {
+        for (std::thread& thread : threads)
+            thread = std::thread(&nothing, nullptr);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+}
+
+// One set and one get of the calling thread's value.
+void BM_ITssSetGet(benchmark::State& state)
+{
+    ITss tss;
+    int value = 0;
+    for (auto _ : state) {
+        tss.set(&value);
+        benchmark::DoNotOptimize(tss.get());
+    }
+}
+
+void BM_PthreadKeySetGet(benchmark::State& state)
+{
+    pthread_key_t key;
+    pthread_key_create(&key, nullptr);
+    int value = 0;
+    for (auto _ : state) {
+        pthread_setspecific(key, &value);
+        benchmark::DoNotOptimize(pthread_getspecific(key));
+    }
+    pthread_key_delete(key);
+}
+
 template <void (*Body)(benchmark::State&)>
 void threadedProcess(benchmark::State& state)
 {
@@ -140,5 +203,18 @@ BENCHMARK(threadedProcess<BM_StdAtomicIncrement>)->Name("BM_StdAtomicIncrement/t
 ZDZ_CONTENDED(2);
 ZDZ_CONTENDED(4);
 ZDZ_CONTENDED(8);
+// The mutex alone at the other counts, up to many more threads than cores.
+#define ZDZ_MUTEX_CONTENDED(threads)                                                       \
+    BENCHMARK(BM_IThreadMutexContended)->Threads(threads)->UseRealTime()->MinTime(1.0);  \
+    BENCHMARK(BM_StdMutexContended)->Threads(threads)->UseRealTime()->MinTime(1.0)
+ZDZ_MUTEX_CONTENDED(1);
+ZDZ_MUTEX_CONTENDED(16);
+ZDZ_MUTEX_CONTENDED(32);
+ZDZ_MUTEX_CONTENDED(64);
+
+BENCHMARK(BM_IThreadManagerSpawnJoin)->Arg(1)->Arg(64)->UseRealTime();
+BENCHMARK(BM_StdThreadCreateJoin)->Arg(1)->Arg(64)->UseRealTime();
+BENCHMARK(BM_ITssSetGet);
+BENCHMARK(BM_PthreadKeySetGet);
 
 BENCHMARK_MAIN();

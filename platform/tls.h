@@ -19,8 +19,16 @@
 #endif
 
 DWORD TlsAlloc();
-LPVOID TlsGetValue(DWORD index);
-BOOL TlsSetValue(DWORD index, LPVOID value);
 BOOL TlsFree(DWORD index);
+// Inline (posix/tlsinline.h): a value is read and stored in a few
+// instructions beside the system's own call.
+inline LPVOID TlsGetValue(DWORD index);
+inline BOOL TlsSetValue(DWORD index, LPVOID value);
+
+#if defined(_WIN32)
+#include "win32/tlsinline.h"
+#else
+#include "posix/tlsinline.h"
+#endif
 
 #endif

@@ -1,16 +1,4 @@
 // win32types.cpp - the per-thread last-error slot of the platform layer.
 #include "win32types.h"
 
-namespace {
-thread_local DWORD t_nLastError = 0;
-}
-
-DWORD GetLastError()
-{
-    return t_nLastError;
-}
-
-void SetLastError(DWORD error)
-{
-    t_nLastError = error;
-}
+constinit thread_local DWORD zdz::platform::t_nLastError ZDZ_PLATFORM_FAST_TLS = 0;

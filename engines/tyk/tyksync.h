@@ -11,12 +11,9 @@
 #include <atomic>
 #include <cstdint>
 
-#if __has_include(<sys/single_threaded.h>)
-#include <sys/single_threaded.h>
-#define TYK_SINGLE_THREADED() (__libc_single_threaded != 0)
-#else
-#define TYK_SINGLE_THREADED() false
-#endif
+#include "thread.h"
+
+#define TYK_SINGLE_THREADED() IsProcessSingleThreaded()
 
 enum TYKSyncStatus {
     TYK_SYNC_SUCCESS = 0,
@@ -60,20 +57,30 @@ public:
 
 namespace tyk {
 
-// Identity of the calling thread for the mutex's owner check: unique among
-// live threads, never 0. The thread pointer costs one instruction.
-#if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__))
-inline std::uintptr_t currentThreadId()
-{
-    return (std::uintptr_t)__builtin_thread_pointer();
-}
+// Identity of the calling thread for the mutex's owner check: a number from
+// a 64-bit counter, handed out at the thread's first lock, never 0 and never
+// reused within the process's life. A thread that ends holding a mutex thus
+// leaves it held by nobody living: no later thread can pass for its holder.
+// (The thread pointer or the system's thread id would be cheaper but are
+// handed to the next new thread.)
+#if defined(__GNUC__)
+#define TYK_FAST_TLS __attribute__((tls_model("initial-exec")))
 #else
-std::uintptr_t currentThreadId();
+#define TYK_FAST_TLS
 #endif
+extern constinit thread_local std::uint64_t t_nMutexThread TYK_FAST_TLS; // 0 until assigned
+std::uint64_t assignMutexThread();
+inline std::uint64_t currentThreadId()
+{
+    const std::uint64_t number = t_nMutexThread;
+    return number != 0 ? number : assignMutexThread();
+}
 
 // Sleeps while *word == expected, up to timeoutUs microseconds (a negative
-// value waits without limit). Returns false only when the time ran out.
+// value waits without limit; the platform counts whole milliseconds, rounded
+// up). May return spuriously; returns false only when the time ran out.
 bool waitOnWord(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutUs);
+// Wakes one sleeper on word (count 1) or all of them (any other count).
 void wakeWord(std::atomic<std::uint32_t>& word, int count);
 
 } // namespace tyk
@@ -88,7 +95,7 @@ public:
 
     TYKSyncStatus acquire()
     {
-        const std::uintptr_t self = tyk::currentThreadId();
+        const std::uint64_t self = tyk::currentThreadId();
         // No other thread can race while the process has one; creating the
         // second thread orders everything done before it.
         if (TYK_SINGLE_THREADED() && m_nState.load(std::memory_order_relaxed) == kFree) {
@@ -107,7 +114,7 @@ public:
 
     TYKSyncStatus tryacquire()
     {
-        const std::uintptr_t self = tyk::currentThreadId();
+        const std::uint64_t self = tyk::currentThreadId();
         if (!takeFree())
             return m_nOwner.load(std::memory_order_relaxed) == self ? TYK_SYNC_ERROR : TYK_SYNC_BUSY;
         m_nOwner.store(self, std::memory_order_relaxed);
@@ -143,7 +150,7 @@ private:
     void acquireContended();
 
     std::atomic<std::uint32_t> m_nState{kFree}; // kFree, kLocked or kContended (sleepers may wait)
-    std::atomic<std::uintptr_t> m_nOwner{0};    // currentThreadId() of the holder, 0 when free
+    std::atomic<std::uint64_t> m_nOwner{0};     // currentThreadId() of the holder, 0 when free
 };
 
 // A condition bound to one TYKThreadMutex, which the waiter must hold.

@@ -1,7 +1,7 @@
-// tykthread.cpp - the thread manager over POSIX threads.
+// tykthread.cpp - the thread manager over the platform's threads.
 //
-// POSIX threads rather than std::thread: creation must report failure as a
-// status, and the library throws nothing.
+// The platform's threads rather than std::thread: creation must report
+// failure as a status, and the library throws nothing.
 #include "tyk/tykthread.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include <pthread.h>
+#include "thread.h"
 
 namespace {
 
@@ -38,16 +38,17 @@ thread_local TYKThreadHandle t_self = {0, 0};
 } // namespace
 
 struct TYKThreadManager::Record {
+    State* m_pState = nullptr;     // the manager's state, one reference held by the thread
     std::uint32_t m_nNumber = 0;   // word 0 of the thread's handles
     Entry m_pEntry = nullptr;      // what the thread runs
     void* m_pArg = nullptr;        // its argument
-    void* m_pResult = nullptr;     // what the entry returned
-    pthread_t m_thread{};          // for join and detach
+    HANDLE m_hThread = nullptr;    // the platform thread, once created
+    bool m_bCreating = true;       // spawn has not yet stored m_hThread
     bool m_bAwaitingStart = false; // created suspended, entry not yet run
     bool m_bSuspended = false;     // marked by suspendThread or the creation flag
     bool m_bCancelled = false;     // marked by cancelThread
     bool m_bDiscarded = false;     // the manager went before the entry ran
-    bool m_bEnded = false;         // the entry returned (or was discarded)
+    bool m_bEnded = false;         // the entry returned or exited the thread (or was discarded)
     bool m_bJoining = false;       // someone is joining or reaping it
 };
 
@@ -58,7 +59,9 @@ struct TYKThreadManager::State {
     std::condition_variable m_changed;  // any record changed
     std::map<std::uint32_t, std::unique_ptr<Record>> m_records; // not yet joined
     unsigned int m_nActive = 0;         // records not ended
+    unsigned int m_nCreating = 0;       // records whose thread spawn is still creating
     bool m_bWaitOnExit = true;          // the destructor waits for running threads
+    bool m_bDestroying = false;         // the destructor has begun
 
     Record* find(const TYKThreadHandle& handle) const
     {
@@ -72,6 +75,20 @@ struct TYKThreadManager::State {
         Record* record = find(handle);
         return record && !record->m_bEnded ? record : nullptr;
     }
+    // Waits (holding lock) until spawn has stored the record's thread.
+    void awaitCreated(std::unique_lock<std::mutex>& lock, const Record& record)
+    {
+        m_changed.wait(lock, [&] { return !record.m_bCreating; });
+    }
+    // Joins the record's thread (lock not held) and gives its exit value.
+    static void* joinThread(HANDLE thread)
+    {
+        WaitForSingleObject(thread, INFINITE);
+        void* exit = nullptr;
+        GetExitCodeThread(thread, &exit);
+        CloseHandle(thread);
+        return exit;
+    }
     void release()
     {
         if (m_nRefs.fetch_sub(1, std::memory_order_acq_rel) == 1)
@@ -81,37 +98,49 @@ struct TYKThreadManager::State {
 
 namespace {
 
-struct StartArgs {
-    TYKThreadManager::State* m_pState;   // one reference, released at the end
-    TYKThreadManager::Record* m_pRecord; // owned by the state
+// Marks the record ended when the thread leaves, whether its entry returned
+// or the thread exited through the platform (the stack is unwound then).
+class EndOfThread {
+public:
+    explicit EndOfThread(TYKThreadManager::Record& record) : m_rRecord(record) {}
+    ~EndOfThread()
+    {
+        TYKThreadManager::State& state = *m_rRecord.m_pState;
+        {
+            std::lock_guard<std::mutex> lock(state.m_mutex);
+            m_rRecord.m_bEnded = true;
+            --state.m_nActive;
+        }
+        state.m_changed.notify_all();
+        state.release();
+    }
+    EndOfThread(const EndOfThread&) = delete;
+    EndOfThread& operator=(const EndOfThread&) = delete;
+
+private:
+    TYKThreadManager::Record& m_rRecord;
 };
 
+// The thread's exit value is what its entry returned, or what it gave the
+// platform's thread exit: join takes it from the platform either way.
 void* threadMain(void* raw)
 {
-    StartArgs args = *static_cast<StartArgs*>(raw);
-    delete static_cast<StartArgs*>(raw);
-    TYKThreadManager::State& state = *args.m_pState;
-    TYKThreadManager::Record& record = *args.m_pRecord;
+    TYKThreadManager::Record& record = *static_cast<TYKThreadManager::Record*>(raw);
+    TYKThreadManager::State& state = *record.m_pState;
     t_self.m_nThread = record.m_nNumber;
     t_self.m_nManager = state.m_nNumber;
+    EndOfThread end(record);
 
-    bool run;
-    {
+    // Only this thread changes m_bAwaitingStart after creation, so the
+    // threads not created suspended start without taking the lock.
+    if (record.m_bAwaitingStart) {
         std::unique_lock<std::mutex> lock(state.m_mutex);
         state.m_changed.wait(lock, [&] { return !record.m_bSuspended || record.m_bDiscarded; });
-        run = !record.m_bDiscarded;
         record.m_bAwaitingStart = false;
+        if (record.m_bDiscarded)
+            return nullptr;
     }
-    void* result = run ? record.m_pEntry(record.m_pArg) : nullptr;
-    {
-        std::lock_guard<std::mutex> lock(state.m_mutex);
-        record.m_pResult = result;
-        record.m_bEnded = true;
-        --state.m_nActive;
-    }
-    state.m_changed.notify_all();
-    state.release();
-    return nullptr;
+    return record.m_pEntry(record.m_pArg);
 }
 
 } // namespace
@@ -127,9 +156,14 @@ TYKThreadManager::~TYKThreadManager()
     if (!m_pState)
         return;
     State& state = *m_pState;
-    std::vector<std::pair<Record*, bool>> threads; // record, join (or detach)
-    {
-        std::lock_guard<std::mutex> lock(state.m_mutex);
+    std::unique_lock<std::mutex> lock(state.m_mutex);
+    state.m_bDestroying = true; // no suspension parks from now on
+    const bool wait = state.m_bWaitOnExit;
+    // With wait-on-exit, threads may go on spawning while we wait: rounds
+    // repeat until a round finds no thread left.
+    for (;;) {
+        state.m_changed.wait(lock, [&] { return state.m_nCreating == 0; });
+        std::vector<std::pair<Record*, bool>> threads; // record, join (or detach)
         for (auto& entry : state.m_records) {
             Record& record = *entry.second;
             if (record.m_bJoining)
@@ -142,17 +176,26 @@ TYKThreadManager::~TYKThreadManager()
                 record.m_bSuspended = false;
             }
             record.m_bJoining = true;
-            const bool join = state.m_bWaitOnExit || record.m_bEnded || record.m_bDiscarded;
-            threads.emplace_back(&record, join);
+            threads.emplace_back(&record, wait || record.m_bEnded || record.m_bDiscarded);
         }
+        if (threads.empty())
+            break;
+        lock.unlock();
+        state.m_changed.notify_all();
+        for (const auto& thread : threads) {
+            if (thread.second)
+                State::joinThread(thread.first->m_hThread);
+            else
+                CloseHandle(thread.first->m_hThread); // runs on, still using its record
+        }
+        lock.lock();
+        for (const auto& thread : threads)
+            if (thread.second)
+                state.m_records.erase(thread.first->m_nNumber);
+        if (!wait)
+            break; // spawn refuses new threads once destruction began
     }
-    state.m_changed.notify_all();
-    for (const auto& thread : threads) {
-        if (thread.second)
-            pthread_join(thread.first->m_thread, nullptr);
-        else
-            pthread_detach(thread.first->m_thread);
-    }
+    lock.unlock();
     state.release();
 }
 
@@ -162,34 +205,55 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
         return -1;
     State& state = *m_pState;
     std::unique_ptr<Record> owned(new (std::nothrow) Record);
-    StartArgs* args = new (std::nothrow) StartArgs{&state, owned.get()};
-    if (!owned || !args) {
-        delete args;
+    if (!owned)
         return -1;
-    }
     Record& record = *owned;
-    record.m_nNumber = nextNumber(g_nLastThread);
+    // Once the record is in the map, a reap may free it as soon as its
+    // thread ends: spawn keeps what it needs afterwards in locals.
+    const std::uint32_t number = nextNumber(g_nLastThread);
+    record.m_pState = &state;
+    record.m_nNumber = number;
     record.m_pEntry = entry;
     record.m_pArg = arg;
     record.m_bSuspended = (flags & CREATE_SUSPENDED) != 0;
     record.m_bAwaitingStart = record.m_bSuspended;
 
-    std::lock_guard<std::mutex> lock(state.m_mutex);
-    try {
-        state.m_records.emplace(record.m_nNumber, std::move(owned));
-    } catch (const std::bad_alloc&) {
-        delete args;
-        return -1;
+    {
+        std::lock_guard<std::mutex> lock(state.m_mutex);
+        // Without wait-on-exit the destructor makes one pass: a thread
+        // started after it would never be detached.
+        if (state.m_bDestroying && !state.m_bWaitOnExit)
+            return -1;
+        try {
+            state.m_records.emplace(number, std::move(owned));
+        } catch (const std::bad_alloc&) {
+            return -1;
+        }
+        ++state.m_nActive;
+        ++state.m_nCreating;
     }
+    // The thread is created outside the lock: the threads that start and
+    // end meanwhile need it.
     state.m_nRefs.fetch_add(1, std::memory_order_relaxed);
-    if (pthread_create(&record.m_thread, nullptr, &threadMain, args) != 0) {
+    const HANDLE thread = CreateThread(nullptr, 0, &threadMain, &record, 0);
+    if (!thread)
         state.m_nRefs.fetch_sub(1, std::memory_order_relaxed);
-        state.m_records.erase(record.m_nNumber);
-        delete args;
-        return -1;
+    {
+        std::lock_guard<std::mutex> lock(state.m_mutex);
+        --state.m_nCreating;
+        if (thread) {
+            record.m_hThread = thread;
+            record.m_bCreating = false;
+        } else {
+            --state.m_nActive;
+            state.m_records.erase(number);
+        }
     }
-    ++state.m_nActive;
-    handle.m_nThread = record.m_nNumber;
+    // Wakes a join, reap or destructor waiting for the creation to finish.
+    state.m_changed.notify_all();
+    if (!thread)
+        return -1;
+    handle.m_nThread = number;
     handle.m_nManager = state.m_nNumber;
     return 0;
 }
@@ -200,35 +264,40 @@ int TYKThreadManager::waitAll(const TYKTimeValue* deadline, int reap)
         return -1;
     State& state = *m_pState;
     std::unique_lock<std::mutex> lock(state.m_mutex);
+    int status = 0;
     while (state.m_nActive != 0) {
         if (!deadline) {
             state.m_changed.wait(lock);
             continue;
         }
         const TYKTimeValue now = TYKOS::getTimeOfDay();
-        if (!(now < *deadline))
-            return -1;
+        if (!(now < *deadline)) {
+            status = -1;
+            break;
+        }
         // The wall clock may be set while we wait: wake at least once a
         // second to measure the rest against it again.
         const std::uint64_t leftUs = deadline->toMicroseconds() - now.toMicroseconds();
         state.m_changed.wait_for(lock, std::chrono::microseconds(std::min<std::uint64_t>(leftUs, 1000000)));
     }
     if (!reap)
-        return 0;
+        return status;
+    // Those that ended are reaped also when others still run.
     std::vector<Record*> ended;
     for (auto& entry : state.m_records) {
-        if (entry.second->m_bEnded && !entry.second->m_bJoining) {
-            entry.second->m_bJoining = true;
-            ended.push_back(entry.second.get());
+        Record& record = *entry.second;
+        if (record.m_bEnded && !record.m_bJoining && !record.m_bCreating) {
+            record.m_bJoining = true;
+            ended.push_back(&record);
         }
     }
     lock.unlock();
     for (Record* record : ended)
-        pthread_join(record->m_thread, nullptr);
+        State::joinThread(record->m_hThread);
     lock.lock();
     for (Record* record : ended)
         state.m_records.erase(record->m_nNumber);
-    return 0;
+    return status;
 }
 
 int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
@@ -241,12 +310,13 @@ int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
     if (!record || record->m_bJoining || record->m_nNumber == t_self.m_nThread)
         return -1;
     record->m_bJoining = true;
-    const pthread_t thread = record->m_thread;
+    state.awaitCreated(lock, *record);
+    const HANDLE thread = record->m_hThread;
     lock.unlock();
-    pthread_join(thread, nullptr);
+    void* const exit = State::joinThread(thread);
     lock.lock();
     if (result)
-        *result = record->m_pResult;
+        *result = exit;
     state.m_records.erase(record->m_nNumber);
     return 0;
 }
@@ -257,7 +327,8 @@ int TYKThreadManager::suspendThread(const TYKThreadHandle& handle)
         return -1;
     std::lock_guard<std::mutex> lock(m_pState->m_mutex);
     Record* record = m_pState->findLive(handle);
-    if (!record)
+    // Once destruction began nobody could resume the thread.
+    if (!record || m_pState->m_bDestroying)
         return -1;
     record->m_bSuspended = true;
     return 0;

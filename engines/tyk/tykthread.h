@@ -24,11 +24,13 @@ public:
     static const long CREATE_SUSPENDED = 0x2000000;
 
     TYKThreadManager();
-    // Threads created suspended that never started are discarded (their entry
-    // never runs); threads parked in testSuspend are marked cancelled and let
-    // go. Then, with wait-on-exit set (the default), waits for every thread
-    // to end (they may call the manager until then); without it, leaves the
-    // running ones to end on their own, no longer calling the manager.
+    // From its start, suspensions are refused. Threads created suspended that
+    // never started are discarded (their entry never runs); threads parked
+    // in testSuspend are marked cancelled and let go. Then, with wait-on-exit
+    // set (the default), waits for every thread to end and joins it, those
+    // started while it waits included (they may call the manager until
+    // then); without it, joins the ended ones and leaves the running ones to
+    // end on their own, no longer calling the manager (a spawn is refused).
     ~TYKThreadManager();
     TYKThreadManager(const TYKThreadManager&) = delete;
     TYKThreadManager& operator=(const TYKThreadManager&) = delete;
@@ -39,11 +41,12 @@ public:
     int spawn(Entry entry, TYKThreadHandle& handle, void* arg, long flags);
     // Waits until every thread of this manager has ended, or until the
     // deadline (a point on the TYKOS::getTimeOfDay clock; null waits without
-    // limit) passes: -1. With reap, the ended threads are joined and
-    // forgotten, their results dropped.
+    // limit) passes: -1. With reap, the threads ended by then are joined and
+    // forgotten, their results dropped, also when the wait gives -1.
     int waitAll(const TYKTimeValue* deadline, int reap);
-    // Waits for the thread to end, stores its result through result unless
-    // that is null, and forgets the thread. -1 for a thread this manager does
+    // Waits for the thread to end, stores its exit value (the entry's result,
+    // or what it gave the platform's thread exit) through result unless that
+    // is null, and forgets the thread. -1 for a thread this manager does
     // not hold, one already being joined, or the calling thread itself.
     int join(const TYKThreadHandle& handle, void** result);
 

@@ -5,6 +5,15 @@
 // instead of a deadlock. Statuses are those of the threading library,
 // passed through unchanged.
 //
+// A thread that ends while holding the mutex leaves it held for good. Its
+// holder identity is a number never given to another thread, so no later
+// thread passes for it: in every other thread lock waits for ever, tryLock
+// gives IMUTEX_BUSY and unlock IMUTEX_ERROR. Unlike the platform's mutex
+// handles (WAIT_ABANDONED), the lock is not handed to the next waiter: the
+// data it guards may be half changed, there is no status to say so, and
+// noticing a dead holder would cost the system's robust-mutex bookkeeping
+// at every lock and unlock.
+//
 //   IThreadMutex mutex;
 //   if (mutex.lock() == IThreadMutex::IMUTEX_SUCCESS) {
 //       ++shared;
@@ -32,6 +41,8 @@ public:
     // Creates the mutex, unlocked. A failed creation is asserted (unit
     // isync); every operation of such an object gives IMUTEX_ERROR.
     IThreadMutex();
+    // A mutex may be destroyed held or free, but never while a thread waits
+    // in lock or a condition built on it is still used.
     ~IThreadMutex();
     IThreadMutex(const IThreadMutex&) = delete;
     IThreadMutex& operator=(const IThreadMutex&) = delete;

@@ -63,40 +63,55 @@ public:
     // A failed creation is asserted (unit ithreadmgr); such a manager
     // starts nothing: its operations give IFAILURE, IFALSE or 0.
     IThreadManager();
-    // Threads started suspended whose entry never ran are discarded; threads
-    // parked in testSuspend are marked cancelled and let go (nobody could
-    // resume them afterwards). Then, when getWaitOnExit() is ITRUE (the
-    // default), waits for every remaining thread to end, and those threads
-    // may go on calling the manager until they do; when it is IFALSE, returns
-    // at once, the running threads end on their own and must not call the
-    // manager any more.
+    // Destruction, in order:
+    // - suspensions asked for from now on are refused (suspendThread gives
+    //   IFAILURE), so no thread parks once nobody could resume it;
+    // - threads started suspended whose entry never ran are discarded (the
+    //   entry never runs); threads suspended or parked in testSuspend are
+    //   marked cancelled and let go;
+    // - when getWaitOnExit() is ITRUE (the default), waits until every thread
+    //   of the manager has ended, those that its threads start while it
+    //   waits included (spawn still works for them), and joins each, its
+    //   result dropped; the threads may go on calling the manager until they
+    //   end. A thread that never ends (one that waits for the destroying
+    //   thread, say) makes the destructor wait for ever;
+    // - when it is IFALSE, returns at once: ended threads are joined, running
+    //   ones run on and end on their own. From the moment destruction begins
+    //   they must not call the manager any more; a spawn that still reaches
+    //   it is refused (IFAILURE).
+    // A manager must not be destroyed by one of its own threads.
     ~IThreadManager();
     IThreadManager(const IThreadManager&) = delete;
     IThreadManager& operator=(const IThreadManager&) = delete;
 
     // Starts a thread running entry(arg). With suspended not IFALSE the thread
     // is created suspended: entry runs only after resumeThread (or
-    // cancelThread with resume). Writes the new thread's identity into
-    // handle; on IFAILURE the handle is left alone (a null entry is asserted
-    // under "ithreadmgr" and fails). handle must not be used by other threads
-    // while spawn fills it.
+    // cancelThread with resume). IFAILURE when the system cannot start a
+    // thread, and during destruction without wait-on-exit (see there). Writes
+    // the new thread's identity into handle; on IFAILURE the handle is left
+    // alone (a null entry is asserted under "ithreadmgr" and fails). handle
+    // must not be used by other threads while spawn fills it.
     ISTATUS spawn(void* (*entry)(void*), IThreadHandle& handle, void* arg, IBOOLEAN suspended);
 
     // Waits until every thread of this manager has ended (ISUCCESS), for at
     // most seconds + microseconds from now (IFAILURE when they pass first;
-    // 0, 0 only looks). With reap not IFALSE, the ended threads are then
-    // joined and forgotten, their results dropped.
+    // 0, 0 only looks). With reap not IFALSE, the threads that have ended
+    // by then are joined and forgotten, their results dropped, whether the
+    // wait succeeded or not.
     ISTATUS waitAll(unsigned int seconds, unsigned int microseconds, IBOOLEAN reap);
 
-    // Waits for the thread to end and forgets it. Its entry's result is stored
-    // through result; a null result pointer drops it. IFAILURE, touching
+    // Waits for the thread to end and forgets it. Its exit value is stored
+    // through result: what its entry returned, or the value the thread gave
+    // the system's thread exit (pthread_exit on POSIX); a null result
+    // pointer drops it. IFAILURE, touching
     // nothing, for a thread not of this manager, one already joined or being
     // joined, and the calling thread itself. A thread created suspended must
     // be resumed first, or join waits for ever.
     ISTATUS join(const IThreadHandle& handle, void** result);
 
     // Marks a live thread of this manager suspended; it parks at its next
-    // testSuspend. IFAILURE for a thread not of this manager or ended.
+    // testSuspend. IFAILURE for a thread not of this manager or ended, and
+    // once the manager's destruction has begun.
     ISTATUS suspendThread(const IThreadHandle& handle);
     // ITRUE when the thread is marked suspended. When the calling thread asks
     // about itself, it first parks until resumed, then gives ITRUE. IFALSE for
@@ -116,10 +131,12 @@ public:
     ISTATUS cancelThread(const IThreadHandle& handle, IBOOLEAN resume);
     // ITRUE once cancelThread marked the thread (until it is joined).
     IBOOLEAN testCancel(const IThreadHandle& handle);
-    // ITRUE while the thread, started by this manager, has not ended.
+    // ITRUE while the thread, started by this manager, has not ended. A
+    // thread has ended once its entry returned or it left through the
+    // system's thread exit, before anyone joins it.
     IBOOLEAN isManageThread(const IThreadHandle& handle);
-    // Threads of this manager that have not ended, those created suspended
-    // and not yet started included.
+    // Threads of this manager that have not ended (as isManageThread counts
+    // them), those created suspended and not yet started included.
     unsigned int getNumActiveThreads() const;
 
     // A handle naming the calling thread, with a record of its own. For a

@@ -1,7 +1,9 @@
 // itss.h - one pointer-sized value per thread under one object.
 //
 // Each thread reads back what it stored; a thread that stored nothing reads
-// null. The object never frees what the values point to. Thread-local
+// null. The object never frees what the values point to: when a thread
+// ends, its value is dropped and what it points to stays the caller's to
+// release (before the thread ends, or through another pointer). Thread-local
 // indexes are a scarce process-wide resource: when none is left, the
 // construction is asserted (unit itss) and the object then reads null in
 // every thread and ignores set.

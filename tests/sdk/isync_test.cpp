@@ -1,5 +1,6 @@
 // isync_test.cpp - IThreadMutex statuses, the interlocked counters and ISleep.
 #include <zededoze/isync.h>
+#include <zededoze/ithreadmgr.h>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@
 #include <vector>
 
 #include "assert_recorder.h"
-#include "sleep.h"
+#include "syscall_faults.h"
 
 namespace {
 
@@ -65,6 +66,49 @@ TEST(IThreadMutex, ThreadsTimesRoundsEndExact)
     for (auto& thread : threads)
         thread.join();
     EXPECT_EQ(counter, (long)kThreads * kRounds);
+}
+
+// The owner identity of a thread that ended holding the mutex is never
+// handed to a later thread (the system reuses thread pointers, stacks and
+// ids at once): no newcomer may release the lock or be told it holds it.
+TEST(IThreadMutex, AHolderThatEndedIsNeverMistakenForALaterThread)
+{
+    IThreadMutex mutex;
+    IThreadManager manager;
+    IThreadHandle holder;
+    ASSERT_EQ(manager.spawn(
+                  [](void* raw) -> void* {
+                      static_cast<IThreadMutex*>(raw)->lock();
+                      return nullptr; // ends holding it
+                  },
+                  holder, &mutex, IFALSE),
+              ISUCCESS);
+    ASSERT_EQ(manager.join(holder, nullptr), ISUCCESS);
+    struct Seen {
+        IThreadMutex* m_pMutex;
+        Status m_unlock, m_tryLock;
+    };
+    // The next new threads are the likeliest to get the dead thread's
+    // pointer and stack: try a few.
+    for (int i = 0; i < 20; ++i) {
+        SCOPED_TRACE(i);
+        Seen seen{&mutex, IThreadMutex::IMUTEX_SUCCESS, IThreadMutex::IMUTEX_SUCCESS};
+        IThreadHandle stranger;
+        ASSERT_EQ(manager.spawn(
+                      [](void* raw) -> void* {
+                          Seen& s = *static_cast<Seen*>(raw);
+                          s.m_unlock = s.m_pMutex->unlock();
+                          s.m_tryLock = s.m_pMutex->tryLock();
+                          return nullptr;
+                      },
+                      stranger, &seen, IFALSE),
+                  ISUCCESS);
+        ASSERT_EQ(manager.join(stranger, nullptr), ISUCCESS);
+        EXPECT_EQ(seen.m_unlock, IThreadMutex::IMUTEX_ERROR);
+        EXPECT_EQ(seen.m_tryLock, IThreadMutex::IMUTEX_BUSY);
+    }
+    EXPECT_EQ(mutex.tryLock(), IThreadMutex::IMUTEX_BUSY); // stays held by nobody living
+    EXPECT_EQ(mutex.unlock(), IThreadMutex::IMUTEX_ERROR);
 }
 
 TEST(IInterlocked, StepAndReturnTheNewValue)
@@ -128,18 +172,12 @@ TEST(IInterlocked, ThreadsTimesStepsEndExactOnEveryCounter)
     EXPECT_EQ(mixed, 0);
 }
 
-std::vector<DWORD> g_sleeps;
-void recordSleep(DWORD milliseconds)
-{
-    g_sleeps.push_back(milliseconds);
-}
-
 TEST(ISleep, AsksThePlatformForMilliseconds)
 {
     struct Case {
         int count;
         int unit;
-        std::vector<DWORD> asked;
+        std::vector<unsigned long long> asked;
     };
     const Case cases[] = {
         {0, IMILLISECONDS, {}},
@@ -150,16 +188,14 @@ TEST(ISleep, AsksThePlatformForMilliseconds)
         {3, ISECONDS, {3000}},
         {3, 7, {3000}}, // an unlisted unit counts seconds
         {4294967, ISECONDS, {4294967000u}},
-        {INT_MAX, IMILLISECONDS, {(DWORD)INT_MAX}},
+        {INT_MAX, IMILLISECONDS, {(unsigned long long)INT_MAX}},
     };
-    const zdz::SleepFunction previous = zdz::setSleepFunction(&recordSleep);
+    RecordSleeps sleeps;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " in unit " << c.unit);
-        g_sleeps.clear();
         ISleep(c.count, (EGranularity)c.unit);
-        EXPECT_EQ(g_sleeps, c.asked);
+        EXPECT_EQ(sleeps.taken(), c.asked);
     }
-    zdz::setSleepFunction(previous);
 }
 
 TEST(ISleep, SleepsAtLeastTheTime)

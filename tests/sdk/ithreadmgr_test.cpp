@@ -10,7 +10,11 @@
 #include <mutex>
 #include <thread>
 
+#include <pthread.h>
+
 #include "assert_recorder.h"
+#include "syscall_faults.h"
+#include "thread.h"
 
 namespace {
 
@@ -246,6 +250,71 @@ TEST_F(ThreadManagerTest, WaitAllSucceedsWhenAllEndedAndFailsAtItsDeadline)
     EXPECT_EQ(m_manager.join(first, nullptr), ISUCCESS); // still joinable without reap
     EXPECT_EQ(m_manager.waitAll(0, 0, ITRUE), ISUCCESS);  // reaps second
     EXPECT_EQ(m_manager.join(second, nullptr), IFAILURE);
+}
+
+// Reaping does not wait for the whole wait to succeed: what has ended is
+// joined and forgotten even while another thread lives on.
+TEST_F(ThreadManagerTest, WaitAllReapsTheEndedAlsoWhenItFails)
+{
+    const int kEnded = 20;
+    IThreadHandle ended[kEnded];
+    for (IThreadHandle& handle : ended)
+        ASSERT_EQ(m_manager.spawn(&returnArg, handle, nullptr, IFALSE), ISUCCESS);
+    Gate gate;
+    IThreadHandle living;
+    ASSERT_EQ(m_manager.spawn(&passGate, living, &gate, IFALSE), ISUCCESS);
+    ASSERT_TRUE(eventually([&] { return m_manager.getNumActiveThreads() == 1; }));
+
+    EXPECT_EQ(m_manager.waitAll(0, 0, ITRUE), IFAILURE);
+    for (IThreadHandle& handle : ended)
+        EXPECT_EQ(m_manager.join(handle, nullptr), IFAILURE) << "reaped already";
+    EXPECT_EQ(m_manager.isManageThread(living), ITRUE);
+    gate.open();
+    void* result = nullptr;
+    EXPECT_EQ(m_manager.join(living, &result), ISUCCESS);
+    EXPECT_EQ(result, &gate);
+}
+
+void* exitThroughThePlatform(void* value)
+{
+    ExitThread(value);
+}
+
+void* exitThroughPthreads(void* value)
+{
+    pthread_exit(value);
+}
+
+// A thread that leaves through the platform's thread exit has ended like
+// one whose entry returned, and join hands back the value it exited with.
+TEST_F(ThreadManagerTest, AThreadThatExitsHasEndedAndJoinGivesItsExitValue)
+{
+    int token = 0;
+    for (void* (*entry)(void*) : {&exitThroughThePlatform, &exitThroughPthreads}) {
+        IThreadHandle handle;
+        ASSERT_EQ(m_manager.spawn(entry, handle, &token, IFALSE), ISUCCESS);
+        EXPECT_TRUE(eventually([&] { return m_manager.isManageThread(handle) == IFALSE; }));
+        EXPECT_EQ(m_manager.getNumActiveThreads(), 0u);
+        EXPECT_EQ(m_manager.waitAll(5, 0, IFALSE), ISUCCESS);
+        void* result = nullptr;
+        EXPECT_EQ(m_manager.join(handle, &result), ISUCCESS);
+        EXPECT_EQ(result, &token);
+    }
+}
+
+// A thread that can no longer be created leaves the manager as it was.
+TEST_F(ThreadManagerTest, AFailedCreationIsRefusedAndCountsNothing)
+{
+    IThreadHandle handle;
+    {
+        FailThreadCreations fail(1);
+        EXPECT_EQ(m_manager.spawn(&returnArg, handle, nullptr, IFALSE), IFAILURE);
+    }
+    EXPECT_EQ(handle.getTYKHandle().m_nThread, 0u);
+    EXPECT_EQ(m_manager.getNumActiveThreads(), 0u);
+    EXPECT_EQ(m_manager.waitAll(0, 0, ITRUE), ISUCCESS);
+    ASSERT_EQ(m_manager.spawn(&returnArg, handle, nullptr, IFALSE), ISUCCESS);
+    EXPECT_EQ(m_manager.join(handle, nullptr), ISUCCESS);
 }
 
 TEST_F(ThreadManagerTest, ActiveThreadsCountedAsTheyComeAndGo)
