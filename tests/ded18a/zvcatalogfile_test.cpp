@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "peer_table.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -111,31 +113,6 @@ TEST(CatalogFile, InvalidSourcesDoNotParseAndNameTheLine)
     }
 }
 
-// The source column of gencat/cases.tsv: \\ \n \r \t and \xHH.
-std::string unescape(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char e = text[++i];
-        if (e == 'n')
-            out += '\n';
-        else if (e == 'r')
-            out += '\r';
-        else if (e == 't')
-            out += '\t';
-        else if (e == 'x' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            out += e;
-    }
-    return out;
-}
-
 // Our answer in the form of the table: "error" or "NUMBER:HEX ..." with the
 // UTF-8 bytes of each message.
 std::string answer(const std::string& source)
@@ -167,24 +144,14 @@ std::string answer(const std::string& source)
 // where the table gives our own answer on purpose.
 TEST(CatalogFile, ReadsWhatGencatReads)
 {
-    std::ifstream in(ZDZ_TEST_FIXTURES "/catalogs/gencat/cases.tsv");
-    ASSERT_TRUE(in) << "cases.tsv";
-    std::string line;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> columns;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');)
-            columns.push_back(field);
-        ASSERT_EQ(columns.size(), 4u) << line;
+    const auto rows = zdztest::readPeerTable(ZDZ_TEST_FIXTURES "/catalogs/gencat/cases.tsv");
+    EXPECT_GE(rows.size(), 20u) << "cases.tsv";
+    for (const std::vector<std::string>& columns : rows) {
+        ASSERT_EQ(columns.size(), 4u) << columns[0];
         SCOPED_TRACE(columns[0]);
         const std::string expected = columns[3] == "=" ? columns[2] : columns[3];
-        EXPECT_EQ(answer(unescape(columns[1])), expected) << "gencat: " << columns[2];
-        ++rows;
+        EXPECT_EQ(answer(zdztest::unescapePeerText(columns[1])), expected) << "gencat: " << columns[2];
     }
-    EXPECT_GE(rows, 20);
 }
 
 TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)

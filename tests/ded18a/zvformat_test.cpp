@@ -2,6 +2,8 @@
 // output, the UTF-16 directives, positional arguments and invalid directives.
 #include <gtest/gtest.h>
 
+#include "peer_table.h"
+
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -76,29 +78,6 @@ TEST(ZvFormat, IntegersMatchTheCLibrary)
             EXPECT_EQ(fmt(f, v), widen(cfmt(f, v))) << f << " " << v;
 }
 
-// The escapes of printf_cases.tsv: \\ \t \n and \xHH.
-std::string unescape(const std::string& text)
-{
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' || i + 1 == text.size()) {
-            out += text[i];
-            continue;
-        }
-        const char e = text[++i];
-        if (e == 't')
-            out += '\t';
-        else if (e == 'n')
-            out += '\n';
-        else if (e == 'x' && i + 2 < text.size()) {
-            out += static_cast<char>(std::stoi(text.substr(i + 1, 2), nullptr, 16));
-            i += 2;
-        } else
-            out += e;
-    }
-    return out;
-}
-
 std::u16string fromUtf8(const std::string& text)
 {
     std::u16string out;
@@ -144,9 +123,9 @@ std::u16string formatRow(const std::string& type, const char* format, const std:
         return fmt(format, d);
     }
     if (type == "str")
-        return fmt(format, unescape(value).c_str());
+        return fmt(format, zdztest::unescapePeerText(value).c_str());
     if (type == "wstr")
-        return fmt(format, wideOf(unescape(value)).c_str());
+        return fmt(format, wideOf(zdztest::unescapePeerText(value)).c_str());
     if (type == "wint")
         return fmt(format, static_cast<wint_t>(std::stoul(value, nullptr, 16)));
     if (type == "ptr")
@@ -160,26 +139,16 @@ std::u16string formatRow(const std::string& type, const char* format, const std:
 // answer the table gives for our UTF-16 widths.
 TEST(ZvFormat, PrintsWhatGlibcPrints)
 {
-    std::ifstream in(ZDZ_TEST_FIXTURES "/format/printf_cases.tsv");
-    ASSERT_TRUE(in) << "printf_cases.tsv";
-    std::string line;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> columns;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');)
-            columns.push_back(field);
+    auto rows = zdztest::readPeerTable(ZDZ_TEST_FIXTURES "/format/printf_cases.tsv");
+    EXPECT_GT(rows.size(), 1000u) << "printf_cases.tsv";
+    for (std::vector<std::string>& columns : rows) {
         columns.resize(5);
         const std::string& type = columns[0];
-        const std::string expected = unescape(columns[4] == "=" ? columns[3] : columns[4]);
+        const std::string expected = zdztest::unescapePeerText(columns[4] == "=" ? columns[3] : columns[4]);
         const bool wideRow = type == "wstr" || type == "wint";
         EXPECT_EQ(formatRow(type, columns[1].c_str(), columns[2]), wideRow ? fromUtf8(expected) : widen(expected))
             << type << " " << columns[1] << " " << columns[2] << " (glibc: " << columns[3] << ")";
-        ++rows;
     }
-    EXPECT_GT(rows, 1000);
 }
 
 TEST(ZvFormat, LengthModifiersReadTheirTypes)

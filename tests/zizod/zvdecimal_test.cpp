@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "peer_table.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -575,23 +577,13 @@ std::string decimalOf(const std::string& kind, const std::string& input)
 // Python's decimal module computes them (tests/fixtures/decimal/make_cases.py).
 TEST(ZvDecimalDouble, AgreesWithPythonsDecimal)
 {
-    std::ifstream in(ZDZ_TEST_FIXTURES "/decimal/cases.tsv");
-    ASSERT_TRUE(in) << "cases.tsv";
-    std::string line;
-    int rows = 0;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#')
-            continue;
-        std::vector<std::string> columns;
-        std::stringstream fields(line);
-        for (std::string field; std::getline(fields, field, '\t');)
-            columns.push_back(field);
-        ASSERT_EQ(columns.size(), 4u) << line;
+    const auto rows = zdztest::readPeerTable(ZDZ_TEST_FIXTURES "/decimal/cases.tsv");
+    EXPECT_GT(rows.size(), 3000u) << "cases.tsv";
+    for (const std::vector<std::string>& columns : rows) {
+        ASSERT_EQ(columns.size(), 4u) << columns[0];
         EXPECT_EQ(decimalOf<2>(columns[0], columns[1]), columns[2]) << columns[0] << " " << columns[1];
         EXPECT_EQ(decimalOf<3>(columns[0], columns[1]), columns[3]) << columns[0] << " " << columns[1];
-        ++rows;
     }
-    EXPECT_GT(rows, 3000);
 }
 
 // toDouble is correctly rounded: the same double the C library reads from
