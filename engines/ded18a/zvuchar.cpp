@@ -176,7 +176,7 @@ bool isSurrogateCode(std::int32_t c)
 // Upper-case Greek drops the accents and breathings (keeping the dialytika
 // that shows a vowel is not part of a diphthong), writes an iota
 // subscript as a capital iota, and keeps the tonos of a lone eta (the word
-// "or").
+// "or"), as a combining acute.
 
 const std::uint32_t kVowelAndAccent = ZV_GREEK_VOWEL | ZV_GREEK_ACCENT;
 const std::uint32_t kEitherDialytika = ZV_GREEK_DIALYTIKA | ZV_GREEK_COMBINING_DIALYTIKA;
@@ -237,7 +237,6 @@ std::int32_t greekUpper(Output& out, const IUChar* src, std::int32_t n)
         if ((data & ZV_GREEK_VOWEL) && (state & AFTER_VOWEL_WITH_ACCENT) && (upper == 0x399 || upper == 0x3A5))
             data |= ZV_GREEK_DIALYTIKA; // an accented vowel before iota or upsilon: no diphthong
         int ypogegrammeni = (data & ZV_GREEK_YPOGEGRAMMENI) ? 1 : 0;
-        const bool precomposedAccent = (data & ZV_GREEK_ACCENT) != 0;
         // The Greek diacritics after the letter go with it.
         while (i < n) {
             std::uint32_t diacritic = greekDiacriticData(src[i]);
@@ -253,10 +252,7 @@ std::int32_t greekUpper(Output& out, const IUChar* src, std::int32_t n)
         bool addTonos = false;
         if (upper == 0x397 && (data & ZV_GREEK_ACCENT) && ypogegrammeni == 0 && !(state & AFTER_CASED) &&
             !followedByCasedLetter(src, i, n)) {
-            if (precomposedAccent)
-                upper = 0x389; // keep the precomposed form
-            else
-                addTonos = true;
+            addTonos = true;
         } else if (data & ZV_GREEK_DIALYTIKA) {
             if (upper == 0x399) {
                 upper = 0x3AA;

@@ -257,18 +257,24 @@ std::uint32_t greekDiacritic(UChar32 c, bool precomposed)
     }
 }
 
+bool isGreekLetter(UChar32 c)
+{
+    UErrorCode code = U_ZERO_ERROR;
+    return uscript_getScript(c, &code) == USCRIPT_GREEK && U_SUCCESS(code) && u_isalpha(c);
+}
+
 std::uint32_t greekLetter(UChar32 c, const icu::Normalizer2& nfd)
 {
     if (c == 0x2126)
         return 0x03A9 | ZV_GREEK_VOWEL;
-    if (uscript_getScript(c, nullptr) != USCRIPT_GREEK || !u_isalpha(c))
+    if (!isGreekLetter(c))
         return 0;
     UErrorCode code = U_ZERO_ERROR;
     icu::UnicodeString d = nfd.normalize(icu::UnicodeString(c), code);
     if (U_FAILURE(code) || d.length() == 0)
         return 0;
     UChar32 base = d.char32At(0);
-    if (uscript_getScript(base, nullptr) != USCRIPT_GREEK || !u_isalpha(base))
+    if (!isGreekLetter(base))
         return 0;
     UChar32 upper = u_toupper(base);
     if (upper > 0x3FF)
