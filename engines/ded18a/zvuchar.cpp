@@ -10,7 +10,8 @@ enum ECaseLanguage { ROOT, TURKISH, LITHUANIAN, GREEK, ARMENIAN };
 
 ECaseLanguage caseLanguage(const char* language)
 {
-    if (language == nullptr)
+    // Most calls are for a language without rules of its own: one test.
+    if (language == nullptr || language[0] == '\0' || std::strchr("taleh", language[0]) == nullptr)
         return ROOT;
     struct Name {
         const char* code;
@@ -147,6 +148,12 @@ public:
     }
     void units(const IUChar* p, unsigned n)
     {
+        if (m_nLength + static_cast<std::int32_t>(n) <= m_nCapacity) {
+            for (unsigned k = 0; k < n; ++k)
+                m_pDest[m_nLength + static_cast<std::int32_t>(k)] = p[k];
+            m_nLength += static_cast<std::int32_t>(n);
+            return;
+        }
         for (unsigned k = 0; k < n; ++k)
             unit(p[k]);
     }
@@ -228,6 +235,11 @@ std::int32_t greekUpper(Output& out, const IUChar* src, std::int32_t n)
         else if (type == 1)
             nextState |= AFTER_CASED;
         std::uint32_t data = greekLetterData(c);
+        if (data == 0 && c < static_cast<std::int32_t>(kZvCaseTableSize) && zvCaseTableUpper[c].length != 0) {
+            out.units(zvCaseTableUpper[c].units, zvCaseTableUpper[c].length);
+            state = nextState;
+            continue;
+        }
         if (data == 0) {
             out.mapped(c, isSurrogateCode(c) ? 0 : zvUpperTrie.get(static_cast<std::uint32_t>(c)));
             state = nextState;
@@ -274,6 +286,41 @@ std::int32_t greekUpper(Output& out, const IUChar* src, std::int32_t n)
     return out.length();
 }
 
+// Units the language maps by a rule of its own (or in context), which
+// therefore bypass the table.
+bool hasOwnRule(ECaseLanguage rules, IUChar u, bool upper)
+{
+    switch (rules) {
+    case TURKISH:
+        return upper ? u == 0x69 : (u == 0x49 || u == 0x130 || u == 0x307);
+    case LITHUANIAN:
+        return upper ? u == 0x307 : (u == 0x49 || u == 0x4A || u == 0x12E || u == 0xCC || u == 0xCD || u == 0x128);
+    case ARMENIAN:
+        return upper && u == 0x587;
+    default:
+        return false;
+    }
+}
+
+// Maps src[i] by the table when it may: the units below the table's size
+// without a rule of their own or a context (a length of 0). Advances i.
+inline bool mapByTable(Output& out, const ZvCaseEntry* table, ECaseLanguage rules, bool upper, const IUChar* src,
+                       std::int32_t& i)
+{
+    IUChar u = src[i];
+    if (u >= kZvCaseTableSize)
+        return false;
+    const ZvCaseEntry& e = table[u];
+    if (e.length == 0 || (rules != ROOT && hasOwnRule(rules, u, upper)))
+        return false;
+    if (e.length == 1)
+        out.unit(e.units[0]);
+    else
+        out.units(e.units, e.length);
+    ++i;
+    return true;
+}
+
 } // namespace
 
 namespace zvuchar {
@@ -286,6 +333,8 @@ std::int32_t strToUpper(IUChar* dest, std::int32_t capacity, const IUChar* src, 
     if (rules == GREEK)
         return greekUpper(out, src, n);
     for (std::int32_t i = 0; i < n;) {
+        if (mapByTable(out, zvCaseTableUpper, rules, true, src, i))
+            continue;
         const std::int32_t start = i;
         std::int32_t c = next(src, i, n);
         if (rules == TURKISH && c == 0x69) {
@@ -308,6 +357,8 @@ std::int32_t strToLower(IUChar* dest, std::int32_t capacity, const IUChar* src, 
     Output out(dest, capacity);
     const ECaseLanguage rules = caseLanguage(language);
     for (std::int32_t i = 0; i < n;) {
+        if (mapByTable(out, zvCaseTableLower, rules, false, src, i))
+            continue;
         const std::int32_t start = i;
         std::int32_t c = next(src, i, n);
         if (rules == LITHUANIAN && (c == 0x49 || c == 0x4A || c == 0x12E) && followedByMoreAbove(src, i, n)) {
