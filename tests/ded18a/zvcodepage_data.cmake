@@ -2,3 +2,6 @@
 # generator's builder and compares them with the compiled-in ones.
 target_sources(ded18a_tests PRIVATE ${PROJECT_SOURCE_DIR}/engines/ded18a/gen/zvcodepage_icu.cpp)
 target_include_directories(ded18a_tests PRIVATE ${PROJECT_SOURCE_DIR}/engines/ded18a/gen)
+if(EXISTS ${PROJECT_SOURCE_DIR}/engines/ded18a/zvcodepage_fixups.cpp)
+  target_compile_definitions(ded18a_tests PRIVATE ZDZ_HAVE_CODEPAGE_FIXUPS)
+endif()

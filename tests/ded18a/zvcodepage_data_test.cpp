@@ -96,6 +96,7 @@ TEST_P(CompiledPage, TablesAreTheBuildersFromIcu)
     ASSERT_NE(c.cnv, nullptr);
     std::unique_ptr<ZvCodePageTables> built(
         zvBuildCodePageTables(entry->kind, c.cnv, std::strcmp(entry->charset, "GB18030") == 0));
+    zvFinishCodePageTables(entry->id, *built);
     if (entry->kind == ZvCodePage::ISO2022JP) {
         ASSERT_NE(data->fromStage1, nullptr);
         expectSame("fromStage1", data->fromStage1, built->fromStage1, 256);

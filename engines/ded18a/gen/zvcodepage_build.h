@@ -12,4 +12,8 @@
 // throws std::bad_alloc when memory runs out.
 ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, UConverter* converter, bool gb18030);
 
+// Applies the page's corrections to built tables (zvcodepage_fixups, when
+// the engine has that unit); the generator writes the tables after this.
+void zvFinishCodePageTables(unsigned int id, ZvCodePageTables& tables);
+
 #endif

@@ -9,6 +9,10 @@
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
+#if defined(ZDZ_HAVE_CODEPAGE_FIXUPS)
+#include "ded18a/zvcodepage_fixups.h"
+#endif
+
 namespace {
 
 // The one place ICU results are judged: warnings are success.
@@ -342,4 +346,14 @@ ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, UConverter* conv
         throw;
     }
     return t;
+}
+
+void zvFinishCodePageTables(unsigned int id, ZvCodePageTables& tables)
+{
+#if defined(ZDZ_HAVE_CODEPAGE_FIXUPS)
+    zvApplyCodePageFixups(id, tables);
+#else
+    (void)id;
+    (void)tables;
+#endif
 }

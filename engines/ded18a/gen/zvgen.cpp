@@ -26,10 +26,6 @@
 #include "ded18a/zvuchar_data.h"
 #include "zvcodepage_build.h"
 
-#if defined(ZDZ_HAVE_CODEPAGE_FIXUPS)
-#include "ded18a/zvcodepage_fixups.h"
-#endif
-
 namespace {
 
 const unsigned int kShards = 8; // files the code pages are spread over (compiled in parallel)
@@ -101,9 +97,7 @@ bool writePage(std::string& out, const ZvPageEntry& e)
     }
     std::unique_ptr<ZvCodePageTables> t(zvBuildCodePageTables(e.kind, cnv, std::strcmp(e.charset, "GB18030") == 0));
     ucnv_close(cnv);
-#if defined(ZDZ_HAVE_CODEPAGE_FIXUPS)
-    zvApplyCodePageFixups(e.id, *t);
-#endif
+    zvFinishCodePageTables(e.id, *t);
     const std::string p = "cp" + std::to_string(e.id) + "_";
     const bool jis = e.kind == ZvCodePage::ISO2022JP;
     out += "\n// code page " + std::to_string(e.id) + " (" + e.charset + ")\n";
