@@ -1,84 +1,71 @@
 // firstuse_bench.cpp - the first conversion of each code page in a fresh
 // process, and the private memory a process that used every page holds.
 //
-// Each iteration forks: the child makes a locale for the page and converts a
-// short text both ways, timing only that, and reports through a pipe. The
-// anchor is the 50 µs budget of a first conversion. BM_AllPagesMemory
-// reports, in counters, the private dirty memory (/proc/self/smaps_rollup)
-// of a child before and after it converted with every page of the table
-// (the tables sit in the read-only segment: nothing is added).
+// Each iteration starts firstuse_probe, a kit program on libzededoze.so,
+// which times its first conversion with the page (make the locale, convert
+// a short text both ways) and reports it. The anchor is the 50 µs budget of
+// a first conversion. BM_AllPagesMemory reports, in counters, the private
+// dirty memory (/proc/self/smaps_rollup) of a probe before and after it
+// converted with every page of the table (the tables sit in the library's
+// read-only segment: nothing is added).
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <string>
+#include <vector>
 
 #include "ded18a/zvcodepage.h"
-#include "ded18a/zvconv.h"
-#include "ded18a/zvlocale.h"
+
+extern char** environ;
 
 namespace {
 
-const IUChar kText[] = u"Caf\u00e9 \u65e5\u672c 2026";
-
-// Converts kText to the page and back; false when the page is unknown.
-bool convertOnce(unsigned int id)
-{
-    ZvLocale* locale = ZvLocale::createForCodePage(id, "en");
-    if (locale == nullptr)
-        return false;
-    char bytes[64];
-    IUChar units[64];
-    unsigned int n = zvU2M(kText, bytes, locale);
-    unsigned int m = zvM2U(bytes, units, locale);
-    delete locale;
-    return n > 0 && m > 0;
-}
-
-// Runs body in a forked child and returns the double it writes, or -1.
-template <typename Body>
-double inChild(Body body)
+// Runs the probe with args; its standard output, or "" when it failed.
+std::string runProbe(const std::vector<std::string>& args)
 {
     int fds[2];
     if (pipe(fds) != 0)
-        return -1;
-    pid_t pid = fork();
-    if (pid == 0) {
-        close(fds[0]);
-        double value = body();
-        ssize_t ignored = write(fds[1], &value, sizeof value);
-        (void)ignored;
-        _exit(0);
-    }
+        return "";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, fds[1], 1);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    std::vector<char*> argv;
+    std::string program = ZDZ_FIRSTUSE_PROBE;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
     close(fds[1]);
-    double value = -1;
-    if (pid < 0 || read(fds[0], &value, sizeof value) != sizeof value)
-        value = -1;
+    std::string out;
+    char buf[256];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;)
+        out.append(buf, static_cast<std::size_t>(n));
     close(fds[0]);
-    if (pid > 0)
-        waitpid(pid, nullptr, 0);
-    return value;
+    int status = 0;
+    if (spawned != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "";
+    return out;
 }
 
 void BM_FirstConversion(benchmark::State& state)
 {
-    const unsigned int id = static_cast<unsigned int>(state.range(0));
+    const std::string id = std::to_string(state.range(0));
     for (auto _ : state) {
-        double seconds = inChild([id] {
-            auto start = std::chrono::steady_clock::now();
-            bool ok = convertOnce(id);
-            auto stop = std::chrono::steady_clock::now();
-            return ok ? std::chrono::duration<double>(stop - start).count() : -1.0;
-        });
-        if (seconds < 0) {
-            state.SkipWithError("the child did not convert");
+        std::string out = runProbe({id});
+        if (out.empty()) {
+            state.SkipWithError("the probe did not convert");
             return;
         }
-        state.SetIterationTime(seconds);
+        state.SetIterationTime(std::stod(out) * 1e-9);
     }
 }
 
@@ -100,39 +87,25 @@ void BM_FirstConversionBudget(benchmark::State& state)
 }
 BENCHMARK(BM_FirstConversionBudget)->UseManualTime()->Iterations(20)->Unit(benchmark::kMicrosecond);
 
-// Private_Dirty of this process in kB, or -1.
-double privateDirtyKb()
-{
-    FILE* f = std::fopen("/proc/self/smaps_rollup", "r");
-    if (f == nullptr)
-        return -1;
-    char line[256];
-    double kb = -1;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::strncmp(line, "Private_Dirty:", 14) == 0)
-            kb = std::strtod(line + 14, nullptr);
-    std::fclose(f);
-    return kb;
-}
-
 void BM_AllPagesMemory(benchmark::State& state)
 {
     // A file's pages still waiting to be written back count as dirty in
-    // every process mapping them: write a freshly built program out first.
+    // every process mapping them: write a freshly built library out first.
     ::sync();
-    double before = 0, after = 0;
+    std::vector<std::string> args{"--memory"};
+    for (unsigned int i = 0; i < ZvCodePage::tableSize(); ++i)
+        args.push_back(std::to_string(ZvCodePage::tableId(i)));
+    long before = -1, after = -1;
     for (auto _ : state) {
-        before = inChild([] { return privateDirtyKb(); });
-        after = inChild([] {
-            for (unsigned int i = 0; i < ZvCodePage::tableSize(); ++i)
-                if (!convertOnce(ZvCodePage::tableId(i)))
-                    return -1.0;
-            return privateDirtyKb();
-        });
+        std::string out = runProbe(args);
+        if (std::sscanf(out.c_str(), "%ld %ld", &before, &after) != 2) {
+            state.SkipWithError("the probe did not convert");
+            return;
+        }
     }
-    state.counters["private_dirty_kB_before"] = before;
-    state.counters["private_dirty_kB_all_pages"] = after;
-    state.counters["private_dirty_kB_added"] = after - before;
+    state.counters["private_dirty_kB_before"] = double(before);
+    state.counters["private_dirty_kB_all_pages"] = double(after);
+    state.counters["private_dirty_kB_added"] = double(after - before);
 }
 BENCHMARK(BM_AllPagesMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 

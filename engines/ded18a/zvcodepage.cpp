@@ -57,9 +57,9 @@ const ZvCodePage* ZvCodePage::get(unsigned int id)
     if (all == nullptr)
         return nullptr;
     PageSlot& slot = all[index];
-    // A page whose converter does not open stays unknown for good; a build
-    // that ran out of memory throws out of call_once, which leaves the flag
-    // unset, so a later call tries again.
+    // A page without compiled-in tables stays unknown for good; running out
+    // of memory for the description throws out of call_once, which leaves
+    // the flag unset, so a later call tries again.
     try {
         std::call_once(slot.once, [&slot, index] {
             const PageEntry& e = kPages[index];
