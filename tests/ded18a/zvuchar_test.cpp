@@ -150,6 +150,58 @@ TEST(ZvUChar, ShortTextsOfTheContextAlphabetMapAsIcu)
     }
 }
 
+TEST(ZvUChar, GreekLetterPairsUpperCaseAsIcu)
+{
+    // Every Greek letter before every other and before each Greek
+    // diacritic, alone and after a cased letter: the accent, dialytika,
+    // iota-subscript and lone-eta rules in every combination of the data.
+    std::vector<char16_t> letters;
+    for (char16_t c = 0x370; c < 0x400; ++c)
+        letters.push_back(c);
+    for (char16_t c = 0x1F00; c < 0x2000; ++c)
+        letters.push_back(c);
+    letters.push_back(0x2126);
+    const char16_t marks[] = {0x300, 0x301, 0x302, 0x303, 0x304, 0x306, 0x308, 0x311, 0x313,
+                              0x314, 0x342, 0x343, 0x344, 0x345, 0x307, 0x323};
+    std::vector<std::u16string> texts;
+    for (char16_t a : letters) {
+        for (char16_t b : letters)
+            texts.push_back({a, b});
+        for (char16_t m : marks) {
+            texts.push_back({a, m});
+            texts.push_back({u'\u03bc', a, m, m});
+            texts.push_back({a, m, u' ', u'\u03b1'});
+        }
+    }
+    for (const std::u16string& t : texts)
+        ASSERT_EQ(ourMap(t, true, "el"), icuMap(t, true, "el")) << hex(t);
+}
+
+TEST(ZvUChar, DottedLettersBeforeEveryCombiningMarkMapAsIcu)
+{
+    // The Turkish and Lithuanian rules look past marks by their combining
+    // class: every letter they treat before every mark of the BMP, alone
+    // and before a combining dot above.
+    const char16_t letters[] = {u'I', u'J', u'i', u'j', 0x12E, 0x12F, 0x130, 0x131, 0xCC, 0xCD, 0x128};
+    std::vector<std::u16string> texts;
+    for (UChar32 m = 0x300; m < 0x10000; ++m) {
+        if (u_getCombiningClass(m) == 0 || (m >= 0xD800 && m <= 0xDFFF))
+            continue;
+        for (char16_t l : letters) {
+            texts.push_back({l, char16_t(m)});
+            texts.push_back({l, char16_t(m), 0x307});
+        }
+    }
+    ASSERT_GT(texts.size(), 10000u);
+    for (const char* language : {"tr", "az", "lt", ""}) {
+        SCOPED_TRACE(language);
+        for (const std::u16string& t : texts) {
+            ASSERT_EQ(ourMap(t, true, language), icuMap(t, true, language)) << hex(t);
+            ASSERT_EQ(ourMap(t, false, language), icuMap(t, false, language)) << hex(t);
+        }
+    }
+}
+
 // Real texts per language, through the engine string as kit code calls it.
 struct CorpusText {
     const char* locale;
