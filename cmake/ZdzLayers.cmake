@@ -123,18 +123,27 @@ endfunction()
 
 # Fails the configure when a source under one of the folder globs given is in
 # no layer, or in more than one: a unit in a new folder must be given its
-# place in the layers, not be left out of the library.
+# place in the layers, not be left out of the library. The folders after
+# BUILD_TOOLS hold programs the build runs (generators), never in the library.
 function(zdz_layer_check_sources)
+  cmake_parse_arguments(C "" "" "BUILD_TOOLS" ${ARGN})
   get_property(claimed GLOBAL PROPERTY ZDZ_LAYER_SOURCES)
   set(globs "")
-  foreach(pattern IN LISTS ARGN)
+  foreach(pattern IN LISTS C_UNPARSED_ARGUMENTS)
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${pattern})
   endforeach()
   file(GLOB_RECURSE present CONFIGURE_DEPENDS ${globs})
   set(unclaimed "")
   foreach(source IN LISTS present)
+    set(tool FALSE)
+    foreach(folder IN LISTS C_BUILD_TOOLS)
+      string(FIND ${source} ${PROJECT_SOURCE_DIR}/${folder}/ at)
+      if(at EQUAL 0)
+        set(tool TRUE)
+      endif()
+    endforeach()
     list(FIND claimed ${source} index)
-    if(index EQUAL -1)
+    if(index EQUAL -1 AND NOT tool)
       list(APPEND unclaimed ${source})
     endif()
   endforeach()

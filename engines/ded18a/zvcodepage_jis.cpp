@@ -12,7 +12,7 @@ using namespace zvcp;
 
 namespace {
 
-inline std::uint32_t fromEntry(const ZvCodePageTables& t, IUChar c)
+inline std::uint32_t fromEntry(const ZvCodePageData& t, IUChar c)
 {
     return t.fromBlocks[t.fromStage1[c >> 8] * 256u + (c & 0xFF)];
 }
@@ -45,7 +45,7 @@ int escapeState(const unsigned char* s, std::size_t n)
 std::size_t ZvCodePage::jisFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
                                        char* dst, std::size_t cap, int& state, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     if (state < ZV_JIS_ASCII || state > ZV_JIS_KATAKANA)
         state = ZV_JIS_ASCII;
     std::size_t i = 0, o = 0;
@@ -100,7 +100,7 @@ std::size_t ZvCodePage::jisFromUnicode(const IUChar* src, std::size_t n, std::si
 std::size_t ZvCodePage::jisToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed,
                                      IUChar* dst, std::size_t cap, int& state, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     if (state < ZV_JIS_ASCII || state > ZV_JIS_KATAKANA)
         state = ZV_JIS_ASCII;
     std::size_t i = 0, o = 0;

@@ -14,7 +14,7 @@ using namespace zvcp;
 std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
                                         char* dst, std::size_t cap, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     const std::uint32_t* table = t.mbcsFrom.data();
     unsigned char* d = reinterpret_cast<unsigned char*>(dst);
     std::size_t i = 0, o = 0;
@@ -109,7 +109,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
 std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed,
                                       IUChar* dst, std::size_t cap, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     const std::uint32_t* nodes = t.toNodes.data();
     std::size_t i = 0, o = 0;
     while (i < n) {

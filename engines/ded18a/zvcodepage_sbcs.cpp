@@ -155,7 +155,7 @@ __attribute__((target("avx2"))) std::size_t sbcsNarrowAvx2(const IUChar* src, st
 std::size_t ZvCodePage::sbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
                                         char* dst, std::size_t cap, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     const std::uint8_t* table = t.sbcsFrom.data();
     const char sub = t.subBytes[0];
     std::size_t i = 0, o = 0;

@@ -3,7 +3,7 @@
 #ifndef ZEDEDOZE_DED18A_ZVUSTRFUNCS_BLANK_H
 #define ZEDEDOZE_DED18A_ZVUSTRFUNCS_BLANK_H
 
-#include <unicode/uchar.h>
+#include "ded18a/zvuchar.h"
 
 #include <zededoze/iframe.h>
 
@@ -12,7 +12,7 @@ namespace zvustr {
 // Unicode White_Space; ASCII without a look-up.
 inline bool isBlank(IUChar c)
 {
-    return c == u' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x80 && u_isUWhiteSpace(c));
+    return c == u' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x80 && zvuchar::isUWhiteSpace(c));
 }
 
 } // namespace zvustr

@@ -12,8 +12,8 @@
 #include <new>
 #include <type_traits>
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
+#include "zdzutf.h"
+#include "ded18a/zvuchar.h"
 
 #include "ded18a/zvustrfuncs_blank.h"
 
@@ -31,8 +31,8 @@ inline int digitValue(IUChar c, int base)
         v = c - u'a' + 10;
     else if (c >= u'A' && c <= u'Z')
         v = c - u'A' + 10;
-    else if (c >= 0x80 && !U16_IS_SURROGATE(c) && u_charType(c) == U_DECIMAL_DIGIT_NUMBER)
-        v = u_charDigitValue(c); // other scripts' decimal digits
+    else if (c >= 0x80 && !zdz::utf::isSurrogate(c) && zvuchar::isdigit(c))
+        v = zvuchar::charDigitValue(c); // other scripts' decimal digits
     else
         return -1;
     return v < base ? v : -1;
