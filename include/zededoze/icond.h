@@ -20,8 +20,11 @@
 
 class TYKCondition;
 
+// A condition variable bound to one IThreadMutex, which must outlive it; not
+// copyable. Waiters hold the mutex (see the file comment).
 class ZEDEDOZE_EXPORT ICondition {
 public:
+    // What a wait gives back.
     enum EConditionStatus {
         ICONDITION_SUCCESS = 0, // woken (by a signal, a broadcast or spuriously)
         ICONDITION_BUSY = 1,    // not produced by the condition itself

@@ -29,16 +29,24 @@ class ZEDEDOZE_EXPORT IDSerialDate {
 public:
     // 16.
     static unsigned int getSerialSize();
+    // Copies count records into buffer, each field byte-reversed when swap is
+    // ITRUE.
     static void serialize(const ZvDate* dates, unsigned int count, void* buffer, IBOOLEAN swap);
+    // Copies count records from buffer into dates, byte-reversed when swap is
+    // ITRUE.
     // The destination records' two unnamed fields keep their values.
     static void deserialize(const void* buffer, ZvDate* dates, unsigned int count, IBOOLEAN swap);
 };
 
+// The same for decimal records of ZvDecimalFixed<N>, N = 2 or 3 (the two
+// instantiated), with the same null checks.
 template <int N>
 class ZEDEDOZE_EXPORT IDSerialDecimal {
 public:
     // 16 for N = 2, 20 for N = 3.
     static unsigned int getSerialSize();
+    // Copy count records into buffer, or from buffer into values, each field
+    // byte-reversed when swap is ITRUE.
     static void serialize(const ZvDecimalFixed<N>* values, unsigned int count, void* buffer, IBOOLEAN swap);
     static void deserialize(const void* buffer, ZvDecimalFixed<N>* values, unsigned int count, IBOOLEAN swap);
 };

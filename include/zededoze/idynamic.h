@@ -23,6 +23,8 @@
 class DynLoadLib;
 class IUString;
 
+// A loader of one dynamic library; not copyable. What it loaded stays
+// loaded, and its entry points valid, while the object lives.
 class ZEDEDOZE_EXPORT IDynLoadLib {
 public:
     // Makes the loader; a failed allocation is asserted under "idynamic" and

@@ -13,6 +13,9 @@
 #ifndef ZEDEDOZE_IFRAME_H
 #define ZEDEDOZE_IFRAME_H
 
+// ZEDEDOZE_EXPORT marks what the library exports: on Windows dllexport while
+// the library is built (ZEDEDOZE_BUILDING) and dllimport for kit code,
+// elsewhere default visibility.
 #if defined(_WIN32)
 #  if defined(ZEDEDOZE_BUILDING)
 #    define ZEDEDOZE_EXPORT __declspec(dllexport)

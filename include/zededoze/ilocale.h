@@ -19,6 +19,8 @@
 
 class ZvLocale;
 
+// A converter between UTF-16 and one code page. Kit code gets one from
+// IUtilsCommon::createLocale and uses it through this interface only.
 class ZEDEDOZE_EXPORT ILocale {
 public:
     // The Windows code-page number the locale converts (932, 1252, 65001...).

@@ -35,6 +35,8 @@
 
 class ZvMsgCatalog;
 
+// One open catalog of numbered messages and its prefix. Made by
+// IUtilsCommon::createMsgCatalog and freed by destroyMsgCatalog only.
 class ZEDEDOZE_EXPORT IMsgCatalog {
 public:
     // The text of message number alone (no prefix, no number) into text:

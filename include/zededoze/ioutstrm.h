@@ -28,29 +28,39 @@
 class IUString;
 class zostream;
 
+// The kit's output stream: values written as text to the stream behind it.
+// Never destroyed through this interface (its destructor is protected).
 class ZEDEDOZE_EXPORT IOutputStream {
 public:
     // Calls manipulator with this stream; its result is not used.
     virtual IOutputStream& operator<<(IOutputStream& (*manipulator)(IOutputStream&)) = 0;
+    // A decimal as its text; a long double or a double as the shortest text
+    // that reads back as the value (zostream.h).
     virtual IOutputStream& operator<<(const ZvDecimalFixed<3>& value) = 0;
     virtual IOutputStream& operator<<(const ZvDecimalFixed<2>& value) = 0;
     virtual IOutputStream& operator<<(long double value) = 0;
     virtual IOutputStream& operator<<(double value) = 0;
     // Written as a double with the float precision of the value.
     virtual IOutputStream& operator<<(float value) = 0;
+    // An integer in decimal, with "-" for a negative value.
     virtual IOutputStream& operator<<(unsigned long value) = 0;
     virtual IOutputStream& operator<<(long value) = 0;
     virtual IOutputStream& operator<<(unsigned int value) = 0;
     virtual IOutputStream& operator<<(int value) = 0;
     // The text up to its first zero unit.
     virtual IOutputStream& operator<<(const IUString& text) = 0;
+    // One UTF-16 unit, or a zero-terminated UTF-16 text.
     virtual IOutputStream& operator<<(IUChar ch) = 0;
     virtual IOutputStream& operator<<(const IUChar* text) = 0;
+    // A byte widened to one unit, or a zero-terminated narrow text widened
+    // byte by byte.
     virtual IOutputStream& operator<<(char ch) = 0;
     virtual IOutputStream& operator<<(const char* text) = 0;
+    // One UTF-16 unit, as operator<< writes it.
     virtual IOutputStream& put(IUChar ch) = 0;
     // length units of text, as zostream::write takes them.
     virtual IOutputStream& write(const IUChar* text, int length) = 0;
+    // Hands what the stream buffers to its sink (zostream::flush).
     virtual IOutputStream& flush() = 0;
 
     // 64-bit integers, the same on every platform (long is 32 bits on
@@ -90,6 +100,8 @@ private:
 inline IOutputStream& endl(IOutputStream& stream) { return stream.put(u'\n').flush(); }
 inline IOutputStream& flush(IOutputStream& stream) { return stream.flush(); }
 
+// The IOutputStream over an attached zostream, which it never owns; copies
+// write to the same stream (see the file comment).
 class ZEDEDOZE_EXPORT IOutputStreamImpl : public IOutputStream {
 public:
     using IOutputStream::operator<<; // the 64-bit integers
@@ -104,6 +116,7 @@ public:
 
     // Attaches stream (null detaches); the previous one is left alone.
     void setData(zostream* stream);
+    // The attached stream, or null.
     zostream* getData() const;
 
     IOutputStream& operator<<(IOutputStream& (*manipulator)(IOutputStream&));

@@ -37,6 +37,8 @@ ZEDEDOZE_EXPORT void sdkSetLastErrorFromCatalogArgs(int number, const IFormatArg
 
 // The host's entry point: its exported name and its type.
 #define ZEDEDOZE_NOTIFY_MESSAGE_NAME "NotifyMessage"
+// The type of the host's entry point (see the file comment for what it
+// receives).
 extern "C" typedef int (*NotifyMessageProc)(int code, int reserved1, const IUChar* text, int reserved2);
 
 // Delivers the lead-in followed by text.

@@ -29,8 +29,11 @@
 class TYKThreadMutex;
 class ICondition;
 
+// An error-checking mutex; not copyable (see the file comment for what a
+// holder that ends leaves behind).
 class ZEDEDOZE_EXPORT IThreadMutex {
 public:
+    // What the mutex operations give back.
     enum EThreadMutexStatus {
         IMUTEX_SUCCESS = 0, // done
         IMUTEX_BUSY = 1,    // tryLock: another thread holds the mutex
@@ -76,6 +79,7 @@ private:
 // mutex was not made) leaves it alone; getStatus tells why.
 class IThreadMutexLock {
 public:
+    // Locks mutex; isLocked and getStatus tell whether that succeeded.
     explicit IThreadMutexLock(IThreadMutex& mutex) : m_rMutex(mutex), m_eStatus(mutex.lock()) {}
     ~IThreadMutexLock()
     {

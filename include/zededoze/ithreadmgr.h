@@ -42,6 +42,8 @@ public:
     // record is asserted (unit ithreadmgr); such a handle names no thread
     // and cannot receive one (spawn gives IFAILURE).
     IThreadHandle();
+    // A handle naming the thread other names, with a record of its own (a
+    // failed creation of it is asserted and names no thread).
     IThreadHandle(const IThreadHandle& other);
     ~IThreadHandle();
     IThreadHandle& operator=(const IThreadHandle&) = delete;
@@ -58,6 +60,7 @@ private:
     TYKThreadHandle* m_pHandle; // owned record
 };
 
+// Starts threads and controls them; not copyable (see the file comment).
 class ZEDEDOZE_EXPORT IThreadManager {
 public:
     // A failed creation is asserted (unit ithreadmgr); such a manager

@@ -16,8 +16,10 @@
 
 #include "iframe.h"
 
+// One pointer-sized value per thread; not copyable (see the file comment).
 class ZEDEDOZE_EXPORT ITss {
 public:
+    // Takes a thread-local index (when none is left: asserted, see above).
     ITss();
     // Frees the index for the whole process; values other threads stored are
     // dropped, not freed. No thread may use the object any more.

@@ -49,6 +49,7 @@ class ZvDecimalImpl;
 // One argument with its type: a record of fixed layout that the typed
 // front end hands to the library.
 struct IFormatArg {
+    // What the argument is, and so which member of m_value holds it.
     enum EKind {
         IFORMAT_INT = 1,       // a signed integer (m_value.i)
         IFORMAT_UINT = 2,      // an unsigned integer (m_value.u)
@@ -67,6 +68,7 @@ struct IFormatArg {
 
     int m_nKind; // an EKind
     int m_nSize; // bytes of the integer type (masks %u %x of negative values)
+    // The argument's value, in the member its kind names.
     union {
         long long i;
         unsigned long long u;

@@ -23,12 +23,16 @@
 class ZvUString;
 class ILocale;
 
+// A growable UTF-16 string; copies own their text. A string whose engine
+// string could not be made (asserted) reads as empty and ignores changes.
 class ZEDEDOZE_EXPORT IUString {
 public:
     // Which ends strip() works on; the engine's values, member for member.
     enum EStripType { ISTRIP_LEADING = 1, ISTRIP_TRAILING = 2, ISTRIP_BOTH = 3 };
 
+    // An empty string.
     IUString();
+    // A copy of other's text.
     IUString(const IUString& other);
     // count bytes of ASCII text, one unit per byte (IUSTRING_ALL, the
     // default: to the terminator). IUString s("abc"), IUString t = u"abc".
@@ -39,7 +43,13 @@ public:
     IUString(const char* text, const ILocale* locale);
     ~IUString();
 
+    // Copies other's text.
     IUString& operator=(const IUString& other);
+    // Replace the text by count bytes of ASCII text, one unit per byte, by
+    // count units of text (IUSTRING_ALL: to the terminator; a zero unit ends a
+    // counted text too), or by multibyte text in the code page of locale (UTF-8
+    // for a null locale; invalid bytes become U+FFFD). A null text is asserted
+    // and leaves the string empty.
     void set(const char* text, unsigned int count);
     void set(const IUChar* text, unsigned int count);
     void set(const char* text, const ILocale* locale);
@@ -47,6 +57,7 @@ public:
     // The zero-terminated text; valid until the string next changes.
     operator const IUChar*() const;
     const IUChar* getBuffer() const;
+    // The units before the terminator, and whether there are none.
     unsigned int getLength() const;
     IBOOLEAN isEmpty() const;
 
@@ -56,15 +67,27 @@ public:
     unsigned int find(IUChar ch, unsigned int start) const;
     unsigned int find(const IUChar* text, unsigned int start) const;
 
+    // Empties the string; its storage is kept for the next text.
     void makeEmpty();
+    // Full case mapping in the language of locale (root rules for a null
+    // locale); return the string.
     IUString& makeUpper(const ILocale* locale);
     IUString& makeLower(const ILocale* locale);
+    // Append count copies of ch, or count units of text (IUSTRING_ALL: to the
+    // terminator; a zero unit ends it too). A null text is asserted and appends
+    // nothing. Return the string.
     IUString& append(IUChar ch, unsigned int count);
     IUString& append(const IUChar* text, unsigned int count);
+    // Replace len units at pos by count units of text (stopping at a zero
+    // unit), or by count copies of ch; pos and len are clamped to the text. A
+    // null text is asserted and removes the len units. Return the string.
     IUString& replace(unsigned int pos, unsigned int len, const IUChar* text, unsigned int count);
     IUString& replace(unsigned int pos, unsigned int len, IUChar ch, unsigned int count);
     // Replaces from by to, at most maxCount times ((unsigned)-1: all).
     IUString& substitute(IUChar from, IUChar to, unsigned int maxCount);
+    // Remove the units equal to ch, or to any unit of the zero-terminated set,
+    // from the ends type names. A null set is asserted; it, or an empty one,
+    // strips nothing. Return the string.
     IUString& strip(IUChar ch, EStripType type);
     IUString& strip(const IUChar* set, EStripType type);
     // printf-style formatting that replaces the content; %S is a UTF-16 text
@@ -153,11 +176,18 @@ ZEDEDOZE_EXPORT long IUToL(const IUChar* s);
 // flag is ITRUE exactly when s is a valid number in range.
 ZEDEDOZE_EXPORT int IUToInt32(const IUChar* s, IBOOLEAN& flag);
 ZEDEDOZE_EXPORT std::int64_t IUToInt64(const IUChar* s, IBOOLEAN& flag);
+// The floating-point number at the start of s, after blanks, in the C
+// locale's syntax whatever locale is (decimal or 0x hexadecimal, exponent,
+// inf, nan); out of range: +-HUGE_VAL or a signed zero; 0 when there is no
+// number. IUStrtoD sets *end, when end is not null, after what it read.
 ZEDEDOZE_EXPORT double IUStrtoD(const IUChar* s, const IUChar** end, const ILocale* locale);
 ZEDEDOZE_EXPORT double IUToD(const IUChar* s, const ILocale* locale);
+// Whether c is a decimal digit of any script, a letter or digit (Unicode
+// properties), or white space (Unicode White_Space).
 ZEDEDOZE_EXPORT IBOOLEAN IUIsAnyDigit(IUChar c);
 ZEDEDOZE_EXPORT IBOOLEAN IUIsAlnum(IUChar c);
 ZEDEDOZE_EXPORT IBOOLEAN IUIsSpace(IUChar c);
+// The first unit c in s (the terminator for 0), or null when there is none.
 ZEDEDOZE_EXPORT const IUChar* IUStrchr(const IUChar* s, IUChar c);
 ZEDEDOZE_EXPORT IUChar* IUStrchr(IUChar* s, IUChar c);
 
@@ -166,10 +196,15 @@ ZEDEDOZE_EXPORT IUChar* IUStrchr(IUChar* s, IUChar c);
 // object. A null text gives a null buffer.
 class ZEDEDOZE_EXPORT IMBCSString {
 public:
+    // Copies text (an IUString, or a zero-terminated UTF-16 text) up to its
+    // first zero unit. A null text, or memory that runs out (asserted), leaves a
+    // null buffer.
     IMBCSString(const IUString* text, const ILocale* locale);
     IMBCSString(const IUChar* text, const ILocale* locale);
     ~IMBCSString();
 
+    // The zero-terminated copy, owned by this object and freed with it; null
+    // when there is none.
     const char* getBuffer() const { return m_pBuffer; }
     operator const char*() const { return m_pBuffer; }
 

@@ -36,6 +36,8 @@
 #include "iframe.h"
 #include "zvdate.h"
 
+// The date utilities, owned by the utilities singleton
+// (IUtilsCommon::getUtilsDate); kit code never creates or deletes them.
 class ZEDEDOZE_EXPORT IUtilsDate {
 public:
     // A new record copying all of source; null (asserted) when memory ran out.
@@ -114,6 +116,7 @@ public:
 
 protected:
     IUtilsDate() {}
+    // For the implementation class only: the interface has no state to copy.
     IUtilsDate(const IUtilsDate&) {}
     IUtilsDate& operator=(const IUtilsDate&) { return *this; }
 };

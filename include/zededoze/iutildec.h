@@ -28,6 +28,8 @@
 #include "zvdecimal.h"
 
 template <int N>
+// The decimal utilities of one precision: N = 2 for 18 digits, N = 3 for
+// 28. The utilities singleton owns one of each (getUtilsDecimal18, 28).
 class ZEDEDOZE_EXPORT IUtilsDecimal {
 public:
     // A new record (flags 12, scale 0, value 0), owned by the caller until
@@ -47,6 +49,8 @@ public:
     // The shortest text that reads back as number. IFAILURE for a null
     // value, NaN, infinities and values beyond the precision.
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, double number) const = 0;
+    // The integer number at scale 0. IFAILURE for a null value or more digits
+    // than the precision.
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, std::uint64_t number) const = 0;
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, std::int64_t number) const = 0;
     virtual ISTATUS convertFrom(ZvDecimalFixed<N>* value, int number) const = 0;

@@ -29,6 +29,8 @@ class IUtilsDateImpl;
 template <int N>
 class IUtilsDecimalImpl;
 
+// The utilities singleton (getInstance); see the file comment for who owns
+// what it makes.
 class ZEDEDOZE_EXPORT IUtilsCommon {
 public:
     // The kit's product type, mapped from the utilities library's number.

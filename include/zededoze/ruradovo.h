@@ -13,6 +13,9 @@
 #include "iframe.h"
 
 extern "C" {
+// A reporter: receives the __FILE__ and line of a failed assertion. Its
+// result is what ruradovoReport and IAssertHandler return; the library's
+// own assertions ignore it and go on.
 typedef int (*RuradovoReporter)(const char* file, int line);
 
 // Installs reporter (null restores the default) and returns the previous one.

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 
+// The two words naming one thread (see the file comment).
 struct TYKThreadHandle {
     std::uint32_t m_nThread;  // process-unique thread number, 0 for none
     std::uint32_t m_nManager; // number of the starting manager, 0 for none

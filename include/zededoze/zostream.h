@@ -43,6 +43,8 @@
 #include "iframe.h"
 #include "zvdecimal.h"
 
+// The UTF-16 output stream into memory or onto a file descriptor; not
+// copyable, used by one thread at a time (see the file comment).
 class ZEDEDOZE_EXPORT zostream {
 public:
     // A stream into memory.
@@ -54,24 +56,33 @@ public:
     // Flushes a descriptor stream.
     ~zostream();
 
+    // A decimal as its text (see Formats above).
     zostream& operator<<(const ZvDecimalFixed<3>& value);
     zostream& operator<<(const ZvDecimalFixed<2>& value);
+    // The shortest text that reads back as the same long double.
     zostream& operator<<(long double value);
+    // The shortest text that reads back as the same double (as the same float
+    // when m_bFloat is set, which it clears).
     zostream& operator<<(double value);
     // As a double written with m_bFloat set.
     zostream& operator<<(float value);
+    // An integer in decimal, with "-" for a negative value.
     zostream& operator<<(unsigned long long value);
     zostream& operator<<(long long value);
     zostream& operator<<(unsigned long value);
     zostream& operator<<(long value);
     zostream& operator<<(unsigned int value);
     zostream& operator<<(int value);
+    // One UTF-16 unit.
     zostream& operator<<(IUChar ch);
     // The text up to its terminating zero.
     zostream& operator<<(const IUChar* text);
+    // A byte widened to one unit, or a zero-terminated narrow text widened
+    // byte by byte (a null text writes nothing).
     zostream& operator<<(char ch);
     zostream& operator<<(const char* text);
 
+    // One UTF-16 unit, as operator<<(IUChar) writes it.
     zostream& put(IUChar ch);
     // length units of text, zeros included; -1 means up to the terminating
     // zero, and any other negative length writes nothing.

@@ -53,6 +53,8 @@
 // A template compiled once for printing or for parsing (opaque).
 template <class C> class ZvDateCompiledFormat;
 
+// The 16-byte date record: public fields in a fixed layout and its text
+// forms (see the file comment).
 class ZEDEDOZE_EXPORT ZvDate {
 public:
     int m_nYear;                 // 1 to 9999 in a valid date

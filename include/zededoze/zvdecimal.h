@@ -33,6 +33,7 @@ enum EZiZodBool { ZIZOD_FALSE = 0, ZIZOD_TRUE = 1 };
 // What the decimal library throws when an operation cannot give a value.
 class ZEDEDOZE_EXPORT ZiZodException : public std::exception {
 public:
+    // Why an operation failed.
     enum EReason {
         ZIZOD_NOT_A_NUMBER = 1, // the text has no digits or is followed by junk
         ZIZOD_OVERFLOW = 2,     // the value needs more digits than the precision, or the target type is too small
@@ -40,9 +41,12 @@ public:
         ZIZOD_BAD_ARGUMENT = 4  // a scale out of range, a NaN or an infinity
     };
 
+    // An exception for reason.
     explicit ZiZodException(EReason reason) noexcept;
     virtual ~ZiZodException() noexcept;
+    // A fixed English text naming the reason ("decimal: the value does not fit").
     virtual const char* what() const noexcept;
+    // The reason given at construction.
     EReason getReason() const noexcept { return m_eReason; }
 
 private:
@@ -54,6 +58,8 @@ private:
 template <int N>
 class ZEDEDOZE_EXPORT ZvIntegerImpl {
 public:
+    // Whether every word is 0, and whether the sign bit (the top bit of word
+    // N-1) is set.
     EZiZodBool isZero() const;
     EZiZodBool isNegative() const;
 
@@ -101,6 +107,8 @@ public:
     // The shortest text that reads back as number, read as above. Throws
     // for NaN, infinities and values beyond the precision.
     void convertFrom(double number);
+    // The integer number at scale 0; throws ZIZOD_OVERFLOW when it has more
+    // digits than the precision.
     void convertFrom(std::uint64_t number);
     void convertFrom(std::int64_t number);
     // number / 10^scale; throws ZIZOD_BAD_ARGUMENT for a scale outside 0 to PRECISION.

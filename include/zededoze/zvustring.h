@@ -23,6 +23,7 @@
 
 class ZvLocale;
 
+// The text engine's UTF-16 string (see the file comment).
 class ZEDEDOZE_EXPORT ZvUString {
 public:
     // Which ends strip() works on.
@@ -31,13 +32,17 @@ public:
     // find()'s value for "not found"; used as a count it takes the whole text.
     static const unsigned int NOT_FOUND = (unsigned int)-1;
 
+    // An empty string.
     ZvUString();
+    // A copy of other's text.
     ZvUString(const ZvUString& other);
     // At most count units of text, stopping at a zero unit; a null text gives
     // an empty string.
     ZvUString(const IUChar* text, unsigned int count = (unsigned int)-1);
     ~ZvUString();
 
+    // Replace the text by other's, or by at most count units of text, stopping
+    // at a zero unit (a null text empties the string); return the string.
     ZvUString& operator=(const ZvUString& other);
     ZvUString& assign(const ZvUString& other);
     ZvUString& assign(const IUChar* text, unsigned int count);
@@ -51,6 +56,7 @@ public:
     // Exchanges the contents of two strings without copying heap texts.
     void swap(ZvUString& other);
 
+    // Empties the string and keeps its buffer (release frees it).
     void makeEmpty();
     // Frees a heap buffer and leaves the string empty; harmless to repeat.
     void release();
@@ -75,6 +81,9 @@ public:
     // returns the string.
     ZvUString& substitute(IUChar from, IUChar to, unsigned int maxCount);
 
+    // Remove the units equal to ch, or to any unit of the zero-terminated set,
+    // from the ends type names (a null or empty set strips nothing); return the
+    // string.
     ZvUString& strip(IUChar ch, EStripType type);
     ZvUString& strip(const IUChar* set, EStripType type);
 
@@ -181,6 +190,8 @@ public:
         return ZvUString(m_pBuffer + pos, count);
     }
 
+    // The zero-terminated text (never null), valid until the string next
+    // changes; its length in units; whether that length is 0.
     const IUChar* getBuffer() const { return m_pBuffer; }
     unsigned int getLength() const { return m_nLength; }
     bool isEmpty() const { return m_nLength == 0; }
