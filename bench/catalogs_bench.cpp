@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <unordered_map>
@@ -135,7 +136,7 @@ void BM_CatalogGetMsg(benchmark::State& state)
         benchmark::DoNotOptimize(text.getBuffer());
     }
 }
-BENCHMARK(BM_CatalogGetMsg)->Threads(1)->Threads(8);
+BENCHMARK(BM_CatalogGetMsg)->Threads(1)->Threads(2)->Threads(4)->Threads(8);
 
 const std::unordered_map<int, std::u16string>& hashMap()
 {
@@ -162,6 +163,27 @@ void BM_HashMapLookup(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HashMapLookup)->Threads(1)->Threads(8);
+
+// The anchor that pays what a catalog look-up must: the same hash map behind
+// one process-wide lock, the text copied out into the caller's string.
+void BM_LockedHashMapLookup(benchmark::State& state)
+{
+    static std::mutex lock;
+    const std::unordered_map<int, std::u16string>& map = hashMap();
+    const std::vector<int> order = lookupOrder();
+    std::u16string text;
+    std::size_t i = static_cast<std::size_t>(state.thread_index()) * 97;
+    for (auto _ : state) {
+        {
+            const std::lock_guard<std::mutex> guard(lock);
+            auto found = map.find(order[i++ & 4095]);
+            if (found != map.end())
+                text.assign(found->second);
+        }
+        benchmark::DoNotOptimize(text.data());
+    }
+}
+BENCHMARK(BM_LockedHashMapLookup)->Threads(1)->Threads(2)->Threads(4)->Threads(8);
 
 } // namespace
 

@@ -9,12 +9,9 @@
 #include "ded18a/zvlocale.h"
 #include "dodiroz/zvlocalemgr.h"
 #include "sdkassert.h"
+#include "zdzmsgno.h"
 
 namespace {
-
-const int kMsgNullArgument = 37000;
-const int kMsgUnknownCodePage = 37006;
-const int kMsgLocaleNotMade = 37007;
 
 // The state every bounded conversion starts from.
 int initialState(const ZvLocale& locale)
@@ -45,7 +42,7 @@ bool given(const void* first, const void* second)
 {
     if (first != nullptr && second != nullptr)
         return true;
-    sdkSetLastErrorFromCatalog(kMsgNullArgument);
+    sdkSetLastErrorFromCatalog(zdz::msgno::kNullArgument);
     return false;
 }
 
@@ -86,7 +83,7 @@ ISTATUS ILocaleImpl::init(unsigned int codePageId)
     ZDZ_ASSERT(manager != nullptr);
     ZvCodePageInfo* info = manager != nullptr ? manager->getCodePageInfo(static_cast<int>(codePageId)) : nullptr;
     if (info == nullptr) {
-        sdkSetLastErrorFromCatalog(kMsgUnknownCodePage, codePageId);
+        sdkSetLastErrorFromCatalog(zdz::msgno::kUnknownCodePage, codePageId);
         return IFAILURE;
     }
     ZvLocale* made = nullptr;
@@ -95,7 +92,7 @@ ISTATUS ILocaleImpl::init(unsigned int codePageId)
     m_pLocale = nullptr;
     if (status != 0) {
         delete made;
-        sdkSetLastErrorFromCatalog(kMsgLocaleNotMade);
+        sdkSetLastErrorFromCatalog(zdz::msgno::kLocaleNotMade);
         return IFAILURE;
     }
     m_pLocale = made;

@@ -9,13 +9,7 @@
 #include "ded18a/zvmsgcatalog.h"
 #include "sdkassert.h"
 #include "sdkstatics.h"
-
-namespace {
-
-// Reported when a catalog lacks the message asked for.
-const int kMsgNotInCatalog = 37009;
-
-} // namespace
+#include "zdzmsgno.h"
 
 IMsgCatalog::~IMsgCatalog() {}
 
@@ -76,7 +70,7 @@ ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
     if (status == ZvMsgCatalog::NO_MEMORY)
         return IFAILURE; // asserted where the copy failed; the message is there
     if (status != 0) {
-        sdkSetLastErrorFromCatalog(kMsgNotInCatalog, number);
+        sdkSetLastErrorFromCatalog(zdz::msgno::kNotInCatalog, number);
         return IFAILURE;
     }
     // A copy that could not be made leaves text as it was: not a success.

@@ -17,6 +17,7 @@
 
 #include "dodiroz/zvgetmsg.h"
 #include "sdkstatics.h"
+#include "zdzmsgno.h"
 
 namespace {
 
@@ -24,7 +25,6 @@ typedef int (*NotifyMessageFn)(int code, int reserved1, const IUChar* text, int 
 
 const IUChar kHostLibrary[] = u"dererido";   // decorated to dererido.dll
 const char kEntryPoint[] = "NotifyMessage";
-const int kLeadInMessage = 37014;
 const int kNotifyCode = 206;
 
 // Set once the load has been tried (release), after s_pfnNotifyMessage.
@@ -69,7 +69,7 @@ void sdkSetLastError(int, const ZvUString& text)
     // it alone, the number is not passed on. Reports of ordinary length are
     // put together on the stack.
     ZvUString storage;
-    const IUChar* leadIn = messageText(kLeadInMessage, storage);
+    const IUChar* leadIn = messageText(zdz::msgno::kErrorLeadIn, storage);
     std::size_t leadLength = 0;
     while (leadIn[leadLength])
         ++leadLength;

@@ -8,11 +8,12 @@
 #include <new>
 
 #include "ded18a/zvconv.h"
+#include "ded18a/zvhome.h"
 #include "ded18a/zvlocale.h"
-#include "dodiroz/zvhome.h"
 #include "iutildati.h"
 #include "iutildeci.h"
 #include "sdkassert.h"
+#include "zdzmsgno.h"
 
 namespace {
 
@@ -109,7 +110,7 @@ void IUtilsCommonImpl::destroyLocale(ILocale*& locale) const
 IVersion* IUtilsCommonImpl::createVersion(const char* text) const
 {
     if (!text) {
-        sdkSetLastErrorFromCatalog(37000);
+        sdkSetLastErrorFromCatalog(zdz::msgno::kNullArgument);
         return nullptr;
     }
     IVersionImpl* version = new (std::nothrow) IVersionImpl(text);
@@ -138,7 +139,7 @@ ISTATUS IUtilsCommonImpl::getLanguageCode(IUString& code) const
 {
     const ZvLocale* global = ZvLocale::getGlobalLocale();
     if (!global) {
-        sdkSetLastErrorFromCatalog(37005);
+        sdkSetLastErrorFromCatalog(zdz::msgno::kNoGlobalLocale);
         return IFAILURE;
     }
     ZvUString language;

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <new>
 
-#include "dodiroz/zvhome.h"
+#include "ded18a/zvhome.h"
 #include "registry.h"
 #include "sdkassert.h"
 

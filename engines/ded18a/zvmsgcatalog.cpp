@@ -1,8 +1,9 @@
 // zvmsgcatalog.cpp - opening catalog files by folder, language and name.
 #include "ded18a/zvmsgcatalog.h"
 
+#include "ded18a/zvhome.h"
 #include "ded18a/zvlocale.h"
-#include "dodiroz/zvhome.h"
+#include "zdzutf.h"
 
 #include <atomic>
 #include <new>
@@ -30,32 +31,7 @@ bool isFolderName(const std::string& name)
 bool zvUtf16ToUtf8(const char16_t* text, std::size_t length, std::string& out)
 {
     out.clear();
-    out.reserve(length);
-    for (std::size_t i = 0; i < length; ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDFFF) {
-            if (cp > 0xDBFF || i + 1 == length || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
-                return false;
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        }
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return true;
+    return zdz::utf::utf16ToUtf8(text, length, out, false);
 }
 
 ZvMsgCatalog::~ZvMsgCatalog() {}

@@ -10,17 +10,9 @@
 #include <new>
 
 #include "dodiroz/zostreamsink.h"
+#include "zdzutf.h"
 
 #define ZO_ASSERT(cond) ((cond) ? (void)0 : (void)ruradovoReport(__FILE__, __LINE__))
-
-namespace {
-
-const IUChar kReplacement = 0xFFFD;
-
-bool isHighSurrogate(IUChar u) { return u >= 0xD800 && u <= 0xDBFF; }
-bool isLowSurrogate(IUChar u) { return u >= 0xDC00 && u <= 0xDFFF; }
-
-} // namespace
 
 // ---- memory sink ---------------------------------------------------------
 
@@ -67,9 +59,7 @@ bool ZoFdSink::makeRoom(std::size_t bytes)
 
 void ZoFdSink::putReplacement()
 {
-    m_aBytes[m_nUsed++] = 0xEF;
-    m_aBytes[m_nUsed++] = 0xBF;
-    m_aBytes[m_nUsed++] = 0xBD;
+    m_nUsed += zdz::utf::encodeUtf8(zdz::utf::kReplacement, m_aBytes + m_nUsed);
 }
 
 bool ZoFdSink::append(const IUChar* units, std::size_t count)
@@ -83,6 +73,7 @@ bool ZoFdSink::append(const IUChar* units, std::size_t count)
         }
         return true;
     }
+    // A pair may be split between two calls: its first half waits in m_cHigh.
     for (std::size_t i = 0; i < count; ++i) {
         const IUChar u = units[i];
         if (!makeRoom(6)) // a lone high surrogate's replacement and one more character
@@ -90,30 +81,18 @@ bool ZoFdSink::append(const IUChar* units, std::size_t count)
         if (m_cHigh) {
             const IUChar high = m_cHigh;
             m_cHigh = 0;
-            if (isLowSurrogate(u)) {
-                const unsigned long cp = 0x10000ul + ((static_cast<unsigned long>(high) - 0xD800) << 10) + (u - 0xDC00);
-                m_aBytes[m_nUsed++] = static_cast<unsigned char>(0xF0 | (cp >> 18));
-                m_aBytes[m_nUsed++] = static_cast<unsigned char>(0x80 | ((cp >> 12) & 0x3F));
-                m_aBytes[m_nUsed++] = static_cast<unsigned char>(0x80 | ((cp >> 6) & 0x3F));
-                m_aBytes[m_nUsed++] = static_cast<unsigned char>(0x80 | (cp & 0x3F));
+            if (zdz::utf::isTrailSurrogate(u)) {
+                m_nUsed += zdz::utf::encodeUtf8(zdz::utf::combineSurrogates(high, u), m_aBytes + m_nUsed);
                 continue;
             }
             putReplacement();
         }
-        if (u < 0x80) {
-            m_aBytes[m_nUsed++] = static_cast<unsigned char>(u);
-        } else if (u < 0x800) {
-            m_aBytes[m_nUsed++] = static_cast<unsigned char>(0xC0 | (u >> 6));
-            m_aBytes[m_nUsed++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        } else if (isHighSurrogate(u)) {
+        if (zdz::utf::isLeadSurrogate(u))
             m_cHigh = u;
-        } else if (isLowSurrogate(u)) {
+        else if (zdz::utf::isTrailSurrogate(u))
             putReplacement();
-        } else {
-            m_aBytes[m_nUsed++] = static_cast<unsigned char>(0xE0 | (u >> 12));
-            m_aBytes[m_nUsed++] = static_cast<unsigned char>(0x80 | ((u >> 6) & 0x3F));
-            m_aBytes[m_nUsed++] = static_cast<unsigned char>(0x80 | (u & 0x3F));
-        }
+        else
+            m_nUsed += zdz::utf::encodeUtf8(u, m_aBytes + m_nUsed);
     }
     return true;
 }

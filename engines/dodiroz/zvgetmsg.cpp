@@ -1,6 +1,7 @@
 // zvgetmsg.cpp - zvGetMsg and the product's built-in English messages.
 #include "dodiroz/zvgetmsg.h"
 #include "dodiroz/zvprodcatalog.h"
+#include "zdzmsgno.h"
 
 #include <cstdio>
 
@@ -13,17 +14,17 @@ struct BuiltinMsg {
 
 // The product's messages; each text consumes its reporter's inserts in order.
 const BuiltinMsg kBuiltinMsgs[] = {
-    {37000, u"A required argument is missing."},
-    {37001, u"The version \"%S\" has more than three parts."},
-    {37002, u"Part %d of the version \"%S\" is larger than %d."},
-    {37003, u"The character %d in the version \"%S\" is neither a digit nor a full stop."},
-    {37004, u"The version \"%S\" has fewer than three parts."},
-    {37005, u"No global locale has been set up."},
-    {37006, u"The code page %u is not known."},
-    {37007, u"The locale for the code page could not be made."},
-    {37009, u"The message %d is not in the catalog."},
-    {37013, u"The date format could not be compiled."},
-    {37014, u"Error: "},
+    {zdz::msgno::kNullArgument, u"A required argument is missing."},
+    {zdz::msgno::kVersionTooManyParts, u"The version \"%S\" has more than three parts."},
+    {zdz::msgno::kVersionPartTooLarge, u"Part %d of the version \"%S\" is larger than %d."},
+    {zdz::msgno::kVersionBadCharacter, u"The character %d in the version \"%S\" is neither a digit nor a full stop."},
+    {zdz::msgno::kVersionTooFewParts, u"The version \"%S\" has fewer than three parts."},
+    {zdz::msgno::kNoGlobalLocale, u"No global locale has been set up."},
+    {zdz::msgno::kUnknownCodePage, u"The code page %u is not known."},
+    {zdz::msgno::kLocaleNotMade, u"The locale for the code page could not be made."},
+    {zdz::msgno::kNotInCatalog, u"The message %d is not in the catalog."},
+    {zdz::msgno::kDateFormatNotCompiled, u"The date format could not be compiled."},
+    {zdz::msgno::kErrorLeadIn, u"Error: "},
 };
 
 } // namespace

@@ -6,16 +6,12 @@
 
 #include "ded18a/zvustrfuncs.h"
 #include "sdkassert.h"
+#include "zdzmsgno.h"
 
 namespace {
 
 const int kParts = 3;
 const int kLargestPart = 999999;
-
-const int kMsgTooManyParts = 37001;
-const int kMsgPartTooLarge = 37002;
-const int kMsgBadCharacter = 37003;
-const int kMsgTooFewParts = 37004;
 
 } // namespace
 
@@ -112,21 +108,21 @@ ISTATUS IVersionImpl::setVersion(const IUString& text)
         if (zvUIsDigit(*unit)) {
             parts[index] = parts[index] * 10 + (static_cast<signed char>(*unit & 0xFF) - '0');
             if (parts[index] > kLargestPart) {
-                sdkSetLastErrorFromCatalog(kMsgPartTooLarge, index + 1, buffer, kLargestPart);
+                sdkSetLastErrorFromCatalog(zdz::msgno::kVersionPartTooLarge, index + 1, buffer, kLargestPart);
                 return IFAILURE;
             }
         } else if (*unit == u'.') {
             if (++index == kParts) {
-                sdkSetLastErrorFromCatalog(kMsgTooManyParts, buffer);
+                sdkSetLastErrorFromCatalog(zdz::msgno::kVersionTooManyParts, buffer);
                 return IFAILURE;
             }
         } else {
-            sdkSetLastErrorFromCatalog(kMsgBadCharacter, static_cast<int>(*unit), buffer);
+            sdkSetLastErrorFromCatalog(zdz::msgno::kVersionBadCharacter, static_cast<int>(*unit), buffer);
             return IFAILURE;
         }
     }
     if (index != kParts - 1) {
-        sdkSetLastErrorFromCatalog(kMsgTooFewParts, buffer);
+        sdkSetLastErrorFromCatalog(zdz::msgno::kVersionTooFewParts, buffer);
         return IFAILURE;
     }
     setVersion(static_cast<unsigned int>(parts[0]), static_cast<unsigned int>(parts[1]),

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "dodiroz/zvhome.h"
+#include "ded18a/zvhome.h"
 #include "temp_files.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // zvhome.cpp - where the product lives and which product it is.
-#include "dodiroz/zvhome.h"
+#include "ded18a/zvhome.h"
 
 #include <cerrno>
 #include <climits>

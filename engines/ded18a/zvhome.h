@@ -1,6 +1,6 @@
 // zvhome.h - the product's home directory and product type.
-#ifndef ZEDEDOZE_DODIROZ_ZVHOME_H
-#define ZEDEDOZE_DODIROZ_ZVHOME_H
+#ifndef ZEDEDOZE_DED18A_ZVHOME_H
+#define ZEDEDOZE_DED18A_ZVHOME_H
 
 // Which program's home is asked for; the library has one.
 enum eZVProgramType { ZV_PROGRAM_DEFAULT = 0 };

@@ -1,0 +1,2 @@
+#include <zededoze/ruradovo.h>
+#include <cstdint>

@@ -1,0 +1,3 @@
+#include <zededoze/ilocale.h>
+#include <zededoze/utils.h>
+#include "sdkstatics.h"

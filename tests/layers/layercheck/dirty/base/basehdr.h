@@ -1,0 +1,2 @@
+#include <zededoze/isdkerr.h> // expect
+#include <time.h> // expect
