@@ -8,30 +8,28 @@
 #include <atomic>
 #include <cstdio>
 
-#include "platform/dynload.h"
+#include "platform/systemcalls.h"
 
 namespace {
 
 std::atomic<int> g_loads{0};
 
-HMODULE countingLoad(const char* file)
+void* countingLoad(const char* file, int flags)
 {
     g_loads.fetch_add(1, std::memory_order_relaxed);
-    return systemDynLoadCalls().load(file);
+    return zdz::sys::systemAs<void*(const char*, int)>("dlopen")(file, flags);
 }
-
-const DynLoadCalls kCountingCalls = {&countingLoad, systemDynLoadCalls().lookup, systemDynLoadCalls().unload};
 
 void BM_sdkSetLastErrorFromCatalog(benchmark::State& state)
 {
-    setDynLoadCalls(&kCountingCalls);
+    zdz::sys::replace("dlopen", &countingLoad);
     sdkSetLastErrorFromCatalog(37003, 120, u"7.x"); // the first report loads the host
     const int loadsBefore = g_loads.load();
     for (auto _ : state)
         sdkSetLastErrorFromCatalog(37003, 120, u"7.x");
     // Reports after the first never load again.
     state.counters["loads_after_first"] = g_loads.load() - loadsBefore;
-    setDynLoadCalls(nullptr);
+    zdz::sys::reset("dlopen");
 }
 BENCHMARK(BM_sdkSetLastErrorFromCatalog);
 

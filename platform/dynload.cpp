@@ -1,8 +1,6 @@
-// dynload.cpp - the portable half of library loading: argument checks and the
-// replaceable table of system calls.
+// dynload.cpp - the portable half of library loading: the argument checks.
+// The system's part follows from posix/dynload.inc.
 #include "dynload.h"
-
-#include <atomic>
 
 namespace {
 
@@ -10,42 +8,32 @@ HMODULE systemLoad(const char* file);
 FARPROC systemLookup(HMODULE module, const char* name);
 BOOL systemUnload(HMODULE module);
 
-const DynLoadCalls s_systemCalls = {&systemLoad, &systemLookup, &systemUnload};
-
-std::atomic<const DynLoadCalls*> s_pCalls{&s_systemCalls};
-
 } // namespace
-
-const DynLoadCalls& systemDynLoadCalls()
-{
-    return s_systemCalls;
-}
-
-const DynLoadCalls* setDynLoadCalls(const DynLoadCalls* calls)
-{
-    return s_pCalls.exchange(calls ? calls : &s_systemCalls, std::memory_order_acq_rel);
-}
 
 HMODULE LoadLibraryA(const char* file)
 {
     // An empty name would give the running program itself on POSIX.
     if (!file || !*file)
         return nullptr;
-    return s_pCalls.load(std::memory_order_acquire)->load(file);
+    return systemLoad(file);
 }
 
 FARPROC GetProcAddress(HMODULE module, const char* name)
 {
     if (!module || !name)
         return nullptr;
-    return s_pCalls.load(std::memory_order_acquire)->lookup(module, name);
+    return systemLookup(module, name);
 }
 
 BOOL FreeLibrary(HMODULE module)
 {
     if (!module)
         return 0;
-    return s_pCalls.load(std::memory_order_acquire)->unload(module);
+    return systemUnload(module);
 }
 
+#if defined(_WIN32)
+#include "win32/dynload.inc"
+#else
 #include "posix/dynload.inc"
+#endif

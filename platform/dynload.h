@@ -32,17 +32,7 @@ FARPROC GetProcAddress(HMODULE module, const char* name);
 // Drops one load of module. Nonzero on success; 0 for a null module.
 BOOL FreeLibrary(HMODULE module);
 
-// The system calls behind the three operations. A test installs its own table
-// to count or fail them; the table must stay valid while it is installed.
-struct DynLoadCalls {
-    HMODULE (*load)(const char* file);                 // given a non-empty name
-    FARPROC (*lookup)(HMODULE module, const char* name); // given non-null arguments
-    BOOL (*unload)(HMODULE module);                    // given a non-null module
-};
-
-// The system's table.
-const DynLoadCalls& systemDynLoadCalls();
-// Installs calls (null restores the system's) and returns the table in use before.
-const DynLoadCalls* setDynLoadCalls(const DynLoadCalls* calls);
+// The system calls behind them (dlopen, dlsym, dlclose on POSIX) are entries
+// of the replaceable system call table (systemcalls.h).
 
 #endif

@@ -1,8 +1,9 @@
-// module.cpp - module handles and file names of the platform layer.
+// module.cpp - module handles and file names of the platform layer; the
+// system's implementation follows.
 #include "module.h"
 
 #if defined(_WIN32)
-#error "the Win32 build calls the system's module functions directly"
+#include "win32/module.inc"
 #else
 #include "posix/module.inc"
 #endif

@@ -1,6 +1,9 @@
 // sleep.h - Win32 Sleep: suspends the calling thread for a number of
 // milliseconds, the whole time even when signals interrupt it. INFINITE
-// sleeps without end; 0 gives up the rest of the time slice.
+// sleeps without end; 0 gives up the rest of the time slice. Other times
+// are slept towards an absolute wake-up time on CLOCK_MONOTONIC, read and
+// slept through the clock_gettime and clock_nanosleep entries of
+// systemcalls.h, so a test can see what is asked for.
 #ifndef ZEDEDOZE_PLATFORM_SLEEP_H
 #define ZEDEDOZE_PLATFORM_SLEEP_H
 
@@ -11,14 +14,5 @@
 #endif
 
 void Sleep(DWORD milliseconds);
-
-namespace zdz {
-
-// Tests replace the sleep to see what the callers ask for; null restores
-// the system's. Returns the previous replacement.
-typedef void (*SleepFunction)(DWORD milliseconds);
-SleepFunction setSleepFunction(SleepFunction function);
-
-} // namespace zdz
 
 #endif

@@ -6,6 +6,7 @@
 #ifndef ZEDEDOZE_PLATFORM_WIN32TYPES_H
 #define ZEDEDOZE_PLATFORM_WIN32TYPES_H
 
+#include <cstddef>
 #include <cstdint>
 
 typedef void* HANDLE;
@@ -18,6 +19,8 @@ typedef char* LPSTR;
 typedef unsigned char BYTE;
 typedef BYTE* LPBYTE;
 typedef DWORD* LPDWORD;
+typedef void* PVOID;
+typedef std::size_t SIZE_T;
 
 // Accepted by the creating calls and ignored: the platform has no ACLs.
 struct SECURITY_ATTRIBUTES {
@@ -39,6 +42,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define WAIT_ABANDONED ((DWORD)0x00000080)
 #define WAIT_TIMEOUT ((DWORD)0x00000102)
 #define WAIT_FAILED ((DWORD)0xFFFFFFFF)
+#define STILL_ACTIVE ((DWORD)0x00000103)
 
 #define ERROR_SUCCESS 0L
 #define ERROR_FILE_NOT_FOUND 2L
@@ -51,6 +55,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 #define ERROR_MORE_DATA 234L
 #define ERROR_NOT_OWNER 288L
 #define ERROR_BADDB 1009L
+#define ERROR_TIMEOUT 1460L
 
 // The calling thread's last error, as the failing call of a service left it.
 // A successful call leaves it alone, as Win32's do.

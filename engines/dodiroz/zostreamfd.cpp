@@ -1,25 +1,17 @@
 // zostreamfd.cpp - writing to a file descriptor: the one place the stream
-// meets the system.
+// meets the system, through the platform layer.
 #include "dodiroz/zostreamsink.h"
 
 #include <atomic>
 #include <cerrno>
 
-#if defined(_WIN32)
-#include <io.h>
-#else
-#include <unistd.h>
-#endif
+#include "fileio.h"
 
 namespace {
 
 long systemWrite(int fd, const void* bytes, std::size_t count)
 {
-#if defined(_WIN32)
-    return _write(fd, bytes, static_cast<unsigned int>(count));
-#else
-    return static_cast<long>(::write(fd, bytes, count));
-#endif
+    return WriteFileDescriptor(fd, bytes, count);
 }
 
 // Constant-initialised: no constructor runs at load.

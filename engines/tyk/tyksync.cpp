@@ -3,16 +3,9 @@
 #include "tyk/tyksync.h"
 
 #include <chrono>
-#include <climits>
 #include <limits>
-#include <thread>
 
-#include <errno.h>
-#include <linux/futex.h>
-#include <pthread.h>
-#include <sys/syscall.h>
-#include <time.h>
-#include <unistd.h>
+#include "waitaddr.h"
 
 TYKTimeValue& TYKTimeValue::operator+=(const TYKTimeValue& other)
 {
@@ -48,31 +41,33 @@ namespace tyk {
 #if !(defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)))
 std::uintptr_t currentThreadId()
 {
-    return (std::uintptr_t)pthread_self();
+    thread_local char t_nMark;
+    return (std::uintptr_t)&t_nMark;
 }
 #endif
 
 bool waitOnWord(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutUs)
 {
     static_assert(sizeof(std::atomic<std::uint32_t>) == sizeof(std::uint32_t),
-                  "the kernel waits on the atomic's own word");
-    auto* address = reinterpret_cast<std::uint32_t*>(&word);
-    if (timeoutUs < 0) {
-        syscall(SYS_futex, address, FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
-        return true;
+                  "the system waits on the atomic's own word");
+    DWORD milliseconds = INFINITE;
+    if (timeoutUs >= 0) {
+        // Rounded up: a wait never ends before its time. The longest finite
+        // wait is one below INFINITE.
+        const std::int64_t ms = (timeoutUs + 999) / 1000;
+        milliseconds = ms >= (std::int64_t)INFINITE ? INFINITE - 1 : (DWORD)ms;
     }
-    timespec interval;
-    interval.tv_sec = (time_t)(timeoutUs / 1000000);
-    interval.tv_nsec = (long)(timeoutUs % 1000000) * 1000;
-    if (syscall(SYS_futex, address, FUTEX_WAIT_PRIVATE, expected, &interval, nullptr, 0) == -1)
-        return errno != ETIMEDOUT;
-    return true;
+    if (WaitOnAddress(&word, &expected, sizeof expected, milliseconds))
+        return true;
+    return GetLastError() != ERROR_TIMEOUT;
 }
 
 void wakeWord(std::atomic<std::uint32_t>& word, int count)
 {
-    syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE_PRIVATE, count, nullptr,
-            nullptr, 0);
+    if (count == 1)
+        WakeByAddressSingle(&word);
+    else
+        WakeByAddressAll(&word);
 }
 
 } // namespace tyk
@@ -122,17 +117,13 @@ TYKSyncStatus TYKCondition::wait(const TYKTimeValue* interval)
                 break;
             }
         }
-        const int savedErrno = errno;
-        errno = 0;
-        const bool woken = tyk::waitOnWord(m_nSequence, sequence, leftUs);
-        const bool interrupted = errno == EINTR;
-        errno = savedErrno;
-        if (!woken) {
+        if (!tyk::waitOnWord(m_nSequence, sequence, leftUs)) {
             status = TYK_SYNC_TIMEOUT;
             break;
         }
-        // A signal handler interrupting the sleep is not a wake-up.
-        if (!interrupted || m_nSequence.load(std::memory_order_relaxed) != sequence)
+        // Every signal and broadcast changes the sequence: a wake-up that
+        // leaves it unchanged (a signal handler ran) is not one.
+        if (m_nSequence.load(std::memory_order_relaxed) != sequence)
             break;
     }
 
@@ -152,5 +143,5 @@ void TYKCondition::broadcast()
 {
     m_nSequence.fetch_add(1);
     if (m_nWaiters.load() != 0)
-        tyk::wakeWord(m_nSequence, INT_MAX);
+        tyk::wakeWord(m_nSequence, -1);
 }

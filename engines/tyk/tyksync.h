@@ -11,12 +11,9 @@
 #include <atomic>
 #include <cstdint>
 
-#if __has_include(<sys/single_threaded.h>)
-#include <sys/single_threaded.h>
-#define TYK_SINGLE_THREADED() (__libc_single_threaded != 0)
-#else
-#define TYK_SINGLE_THREADED() false
-#endif
+#include "thread.h"
+
+#define TYK_SINGLE_THREADED() IsProcessSingleThreaded()
 
 enum TYKSyncStatus {
     TYK_SYNC_SUCCESS = 0,
@@ -68,12 +65,15 @@ inline std::uintptr_t currentThreadId()
     return (std::uintptr_t)__builtin_thread_pointer();
 }
 #else
+// The address of a thread-local object: unique among live threads too.
 std::uintptr_t currentThreadId();
 #endif
 
 // Sleeps while *word == expected, up to timeoutUs microseconds (a negative
-// value waits without limit). Returns false only when the time ran out.
+// value waits without limit; the platform counts whole milliseconds, rounded
+// up). May return spuriously; returns false only when the time ran out.
 bool waitOnWord(std::atomic<std::uint32_t>& word, std::uint32_t expected, std::int64_t timeoutUs);
+// Wakes one sleeper on word (count 1) or all of them (any other count).
 void wakeWord(std::atomic<std::uint32_t>& word, int count);
 
 } // namespace tyk

@@ -1,7 +1,7 @@
-// tykthread.cpp - the thread manager over POSIX threads.
+// tykthread.cpp - the thread manager over the platform's threads.
 //
-// POSIX threads rather than std::thread: creation must report failure as a
-// status, and the library throws nothing.
+// The platform's threads rather than std::thread: creation must report
+// failure as a status, and the library throws nothing.
 #include "tyk/tykthread.h"
 
 #include <algorithm>
@@ -13,7 +13,7 @@
 #include <new>
 #include <vector>
 
-#include <pthread.h>
+#include "thread.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ struct TYKThreadManager::Record {
     Entry m_pEntry = nullptr;      // what the thread runs
     void* m_pArg = nullptr;        // its argument
     void* m_pResult = nullptr;     // what the entry returned
-    pthread_t m_thread{};          // for join and detach
+    HANDLE m_hThread = nullptr;    // the platform thread, for join and detach
     bool m_bAwaitingStart = false; // created suspended, entry not yet run
     bool m_bSuspended = false;     // marked by suspendThread or the creation flag
     bool m_bCancelled = false;     // marked by cancelThread
@@ -149,9 +149,8 @@ TYKThreadManager::~TYKThreadManager()
     state.m_changed.notify_all();
     for (const auto& thread : threads) {
         if (thread.second)
-            pthread_join(thread.first->m_thread, nullptr);
-        else
-            pthread_detach(thread.first->m_thread);
+            WaitForSingleObject(thread.first->m_hThread, INFINITE);
+        CloseHandle(thread.first->m_hThread);
     }
     state.release();
 }
@@ -182,7 +181,8 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
         return -1;
     }
     state.m_nRefs.fetch_add(1, std::memory_order_relaxed);
-    if (pthread_create(&record.m_thread, nullptr, &threadMain, args) != 0) {
+    record.m_hThread = CreateThread(nullptr, 0, &threadMain, args, 0);
+    if (!record.m_hThread) {
         state.m_nRefs.fetch_sub(1, std::memory_order_relaxed);
         state.m_records.erase(record.m_nNumber);
         delete args;
@@ -223,8 +223,10 @@ int TYKThreadManager::waitAll(const TYKTimeValue* deadline, int reap)
         }
     }
     lock.unlock();
-    for (Record* record : ended)
-        pthread_join(record->m_thread, nullptr);
+    for (Record* record : ended) {
+        WaitForSingleObject(record->m_hThread, INFINITE);
+        CloseHandle(record->m_hThread);
+    }
     lock.lock();
     for (Record* record : ended)
         state.m_records.erase(record->m_nNumber);
@@ -241,9 +243,10 @@ int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
     if (!record || record->m_bJoining || record->m_nNumber == t_self.m_nThread)
         return -1;
     record->m_bJoining = true;
-    const pthread_t thread = record->m_thread;
+    const HANDLE thread = record->m_hThread;
     lock.unlock();
-    pthread_join(thread, nullptr);
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
     lock.lock();
     if (result)
         *result = record->m_pResult;

@@ -7,6 +7,8 @@
 #include <thread>
 #include <vector>
 
+#include "syscall_faults.h"
+
 namespace {
 
 // A mutex that is closed when the test ends, whatever happens in between.
@@ -140,10 +142,15 @@ TEST(MutexCreate, NamedMutexesAreRefused)
 
 TEST(MutexCreate, InjectedFailureGivesNullOnceThenCreationWorks)
 {
-    platformFailMutexCreations(1);
-    SetLastError(0);
-    EXPECT_EQ(CreateMutexA(nullptr, FALSE, nullptr), nullptr);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+    {
+        FailMutexCreations fail(1);
+        SetLastError(0);
+        EXPECT_EQ(CreateMutexA(nullptr, FALSE, nullptr), nullptr);
+        EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+        HANDLE next = CreateMutexA(nullptr, FALSE, nullptr); // only one was to fail
+        ASSERT_NE(next, nullptr);
+        EXPECT_EQ(CloseHandle(next), TRUE);
+    }
     HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
     ASSERT_NE(mutex, nullptr);
     EXPECT_EQ(CloseHandle(mutex), TRUE);

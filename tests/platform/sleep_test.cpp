@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "syscall_faults.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -48,22 +50,18 @@ TEST(Sleep, ZeroOnlyYields)
     EXPECT_LT(Clock::now() - start, std::chrono::seconds(2));
 }
 
-DWORD g_asked = 0;
-void record(DWORD milliseconds)
+TEST(Sleep, AsksTheSystemForTheTimeAndTheTableCanBeUndone)
 {
-    g_asked = milliseconds;
-}
-
-TEST(Sleep, ReplacementSeesTheRequestAndCanBeUndone)
-{
-    EXPECT_EQ(zdz::setSleepFunction(&record), nullptr);
-    Sleep(123456);
-    EXPECT_EQ(g_asked, 123456u);
-    EXPECT_EQ(zdz::setSleepFunction(nullptr), &record);
+    {
+        RecordSleeps sleeps;
+        Sleep(123456);
+        Sleep(1);
+        Sleep(0xFFFFFFFEu); // the longest finite sleep, some 49.7 days
+        EXPECT_EQ(sleeps.taken(), (std::vector<unsigned long long>{123456, 1, 0xFFFFFFFEull}));
+    }
     const auto start = Clock::now();
     Sleep(20);
     EXPECT_GE(Clock::now() - start, milliseconds(20)); // the system's sleep again
-    EXPECT_EQ(g_asked, 123456u);
 }
 
 } // namespace

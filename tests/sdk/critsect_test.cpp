@@ -4,6 +4,7 @@
 #include "sdkstatics.h"
 
 #include "assert_recorder.h"
+#include "syscall_faults.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST(CriticalSection, UnlockWithoutHoldingFails)
 TEST(CriticalSection, FailedCreationIsAssertedAndLockingFails)
 {
     AssertRecorder asserts;
-    platformFailMutexCreations(1);
+    FailMutexCreations fail(1);
     ICriticalSection section;
     EXPECT_EQ(asserts.units(), Units({"critsect"}));
     EXPECT_EQ(section.lock(), IFAILURE);

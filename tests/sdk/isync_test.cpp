@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assert_recorder.h"
-#include "sleep.h"
+#include "syscall_faults.h"
 
 namespace {
 
@@ -128,18 +128,12 @@ TEST(IInterlocked, ThreadsTimesStepsEndExactOnEveryCounter)
     EXPECT_EQ(mixed, 0);
 }
 
-std::vector<DWORD> g_sleeps;
-void recordSleep(DWORD milliseconds)
-{
-    g_sleeps.push_back(milliseconds);
-}
-
 TEST(ISleep, AsksThePlatformForMilliseconds)
 {
     struct Case {
         int count;
         int unit;
-        std::vector<DWORD> asked;
+        std::vector<unsigned long long> asked;
     };
     const Case cases[] = {
         {0, IMILLISECONDS, {}},
@@ -150,16 +144,14 @@ TEST(ISleep, AsksThePlatformForMilliseconds)
         {3, ISECONDS, {3000}},
         {3, 7, {3000}}, // an unlisted unit counts seconds
         {4294967, ISECONDS, {4294967000u}},
-        {INT_MAX, IMILLISECONDS, {(DWORD)INT_MAX}},
+        {INT_MAX, IMILLISECONDS, {(unsigned long long)INT_MAX}},
     };
-    const zdz::SleepFunction previous = zdz::setSleepFunction(&recordSleep);
+    RecordSleeps sleeps;
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.count << " in unit " << c.unit);
-        g_sleeps.clear();
         ISleep(c.count, (EGranularity)c.unit);
-        EXPECT_EQ(g_sleeps, c.asked);
+        EXPECT_EQ(sleeps.taken(), c.asked);
     }
-    zdz::setSleepFunction(previous);
 }
 
 TEST(ISleep, SleepsAtLeastTheTime)

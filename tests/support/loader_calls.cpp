@@ -1,11 +1,12 @@
-// loader_calls.cpp - a recording table of the platform's loader calls.
+// loader_calls.cpp - the platform's loader calls recorded, through the
+// replaceable system call table.
 #include "loader_calls.h"
 
 #include <chrono>
 #include <mutex>
 #include <thread>
 
-#include "platform/dynload.h"
+#include "platform/systemcalls.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ std::size_t g_unloads = 0;
 bool g_failLoads = false;
 unsigned int g_delayMs = 0;
 
-HMODULE recordLoad(const char* file)
+void* recordLoad(const char* file, int flags)
 {
     unsigned int delayMs = 0;
     {
@@ -27,28 +28,26 @@ HMODULE recordLoad(const char* file)
         delayMs = g_delayMs;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-    return systemDynLoadCalls().load(file);
+    return zdz::sys::systemAs<void*(const char*, int)>("dlopen")(file, flags);
 }
 
-FARPROC recordLookup(HMODULE module, const char* name)
+void* recordLookup(void* module, const char* name)
 {
     {
         std::lock_guard<std::mutex> guard(g_lock);
         g_lookups.push_back(name);
     }
-    return systemDynLoadCalls().lookup(module, name);
+    return zdz::sys::systemAs<void*(void*, const char*)>("dlsym")(module, name);
 }
 
-BOOL recordUnload(HMODULE module)
+int recordUnload(void* module)
 {
     {
         std::lock_guard<std::mutex> guard(g_lock);
         ++g_unloads;
     }
-    return systemDynLoadCalls().unload(module);
+    return zdz::sys::systemAs<int(void*)>("dlclose")(module);
 }
-
-const DynLoadCalls kRecordingCalls = {&recordLoad, &recordLookup, &recordUnload};
 
 } // namespace
 
@@ -62,12 +61,16 @@ LoaderCalls::LoaderCalls()
         g_failLoads = false;
         g_delayMs = 0;
     }
-    setDynLoadCalls(&kRecordingCalls);
+    zdz::sys::replace("dlopen", &recordLoad);
+    zdz::sys::replace("dlsym", &recordLookup);
+    zdz::sys::replace("dlclose", &recordUnload);
 }
 
 LoaderCalls::~LoaderCalls()
 {
-    setDynLoadCalls(nullptr);
+    zdz::sys::reset("dlopen");
+    zdz::sys::reset("dlsym");
+    zdz::sys::reset("dlclose");
 }
 
 Names LoaderCalls::loads() const

@@ -1,0 +1,52 @@
+// posix/syscalltable.h - the POSIX entries of the replaceable system call table
+// (see systemcalls.h), and the typed accessors the posix/*.inc files call them by.
+//
+// X(name, type): the system function ::name of the given type. An entry
+// holds null while the system's own function is in use, so the table needs
+// no constructor.
+#ifndef ZEDEDOZE_PLATFORM_POSIX_SYSCALLTABLE_H
+#define ZEDEDOZE_PLATFORM_POSIX_SYSCALLTABLE_H
+
+#include <atomic>
+
+#include "posix/posixsupport.h"
+#include "systemcalls.h"
+
+#define ZDZ_SYSTEM_CALLS(X)                                                        \
+    X(dlopen, void* (*)(const char*, int))                                         \
+    X(dlsym, void* (*)(void*, const char*))                                        \
+    X(dlclose, int (*)(void*))                                                     \
+    X(pthread_create, int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)) \
+    X(pthread_mutex_init, int (*)(pthread_mutex_t*, const pthread_mutexattr_t*))   \
+    X(pthread_key_create, int (*)(pthread_key_t*, void (*)(void*)))                \
+    X(clock_gettime, int (*)(clockid_t, timespec*))                               \
+    X(clock_nanosleep, int (*)(clockid_t, int, const timespec*, timespec*))        \
+    X(write, ssize_t (*)(int, const void*, size_t))
+
+namespace zdz::sys {
+
+enum Index {
+#define ZDZ_SYSCALL_INDEX(name, type) k_##name,
+    ZDZ_SYSTEM_CALLS(ZDZ_SYSCALL_INDEX)
+#undef ZDZ_SYSCALL_INDEX
+    kCount
+};
+
+// The replacements; null: the system's function.
+extern std::atomic<Call> g_aCalls[kCount];
+
+// call_NAME(): the function to call for NAME now.
+#define ZDZ_SYSCALL_ACCESSOR(name, type)                                            \
+    using Type_##name = type;                                                      \
+    inline Type_##name call_##name()                                               \
+    {                                                                              \
+        const Call replacement = g_aCalls[k_##name].load(std::memory_order_acquire); \
+        return replacement ? reinterpret_cast<Type_##name>(replacement)            \
+                           : static_cast<Type_##name>(&::name);                    \
+    }
+ZDZ_SYSTEM_CALLS(ZDZ_SYSCALL_ACCESSOR)
+#undef ZDZ_SYSCALL_ACCESSOR
+
+} // namespace zdz::sys
+
+#endif
