@@ -1,9 +1,11 @@
 // dates_bench.cpp - the date conversions beside their anchors, on the same data.
 //
-// Own calendar (dates outside 1971-2038): against a straight days-from-civil
-// computation and std::chrono's sys_days, both ways. C library branch (dates
-// of 1971-2037): against bare mktime and localtime_r. Runs in a zone with
-// daylight-saving rules, so the C library does its full work.
+// 100,000 random instants, so that no branch is learned. Own calendar (UTC
+// instants of 1700-1969 and 2039-2400): against a straight days-from-civil
+// and civil-from-days computation and std::chrono's sys_days, both ways.
+// UTC inside the C library's range (1971-2037): against timegm and gmtime_r.
+// Local time inside it: against bare mktime and localtime_r. Runs in a zone
+// with daylight-saving rules, so the C library does its full work.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,14 +18,11 @@
 #include <vector>
 
 #include "iutildati.h"
+#include "tests/support/date_records.h"
 
 namespace {
 
-constexpr std::size_t kSamples = 1024;
-
-struct Fields {
-    int year, month, day, hour, minute, second;
-};
+constexpr std::size_t kSamples = 100000;
 
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
 {
@@ -50,22 +49,21 @@ void civilFromDays(std::int64_t z, int& year, unsigned& month, unsigned& day)
 
 struct Data {
     std::unique_ptr<IUtilsDateImpl> dates;
-    std::vector<ZvDate> farDates;      // years 1-1970 and 2039-9999
+    std::vector<ZvDate> farDates;      // UTC fields of instants of 1700-1969 and 2039-2400
     std::vector<std::int64_t> farCounts;
-    std::vector<ZvDate> nearDates;     // years 1971-2037
+    std::vector<ZvDate> nearDates;     // local fields of years 1971-2037
     std::vector<std::int64_t> nearCounts;
+    std::vector<ZvDate> nearUtcDates;  // UTC fields of the near counts
 };
 
-ZvDate makeDate(const Fields& f)
+ZvDate utcFields(std::int64_t s)
 {
-    ZvDate date = {};
-    date.m_nYear = f.year;
-    date.m_nMonth = static_cast<unsigned char>(f.month);
-    date.m_nDay = static_cast<unsigned char>(f.day);
-    date.m_nHour = static_cast<unsigned char>(f.hour);
-    date.m_nMinute = static_cast<unsigned char>(f.minute);
-    date.m_nSecond = static_cast<unsigned char>(f.second);
-    return date;
+    std::int64_t days = s >= 0 ? s / 86400 : (s - 86399) / 86400;
+    int ofDay = static_cast<int>(s - days * 86400);
+    int year;
+    unsigned month, day;
+    civilFromDays(days, year, month, day);
+    return makeDate(year, static_cast<int>(month), static_cast<int>(day), ofDay / 3600, ofDay % 3600 / 60, ofDay % 60);
 }
 
 Data& data()
@@ -73,17 +71,22 @@ Data& data()
     static Data* s_data = [] {
         Data* d = new Data;
         d->dates.reset(new IUtilsDateImpl);
-        std::mt19937 random(20261224);
-        auto pick = [&](int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); };
+        std::mt19937_64 random(20261224);
+        auto pick = [&](std::int64_t low, std::int64_t high) {
+            return std::uniform_int_distribution<std::int64_t>(low, high)(random);
+        };
+        const std::int64_t from1700 = daysFromCivil(1700, 1, 1) * 86400, to1969 = daysFromCivil(1970, 1, 1) * 86400 - 1;
+        const std::int64_t from2039 = daysFromCivil(2039, 1, 1) * 86400, to2400 = daysFromCivil(2401, 1, 1) * 86400 - 1;
         for (std::size_t i = 0; i < kSamples; ++i) {
-            int year = pick(0, 1) ? pick(1, 1970) : pick(2039, 9999);
-            Fields f{year, pick(1, 12), pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59)};
-            d->farDates.push_back(makeDate(f));
-            std::int64_t s = daysFromCivil(f.year, f.month, f.day) * 86400 + f.hour * 3600 + f.minute * 60 + f.second;
+            std::int64_t s = pick(0, 1) ? pick(from1700, to1969) : pick(from2039, to2400);
             d->farCounts.push_back(s);
-            Fields n{pick(1971, 2037), pick(1, 12), pick(1, 28), pick(0, 23), pick(0, 59), pick(0, 59)};
-            d->nearDates.push_back(makeDate(n));
-            d->nearCounts.push_back(std::int64_t(pick(0, 2147397247)));
+            d->farDates.push_back(utcFields(s));
+            d->nearDates.push_back(makeDate(static_cast<int>(pick(1971, 2037)), static_cast<int>(pick(1, 12)),
+                                            static_cast<int>(pick(1, 28)), static_cast<int>(pick(0, 23)),
+                                            static_cast<int>(pick(0, 59)), static_cast<int>(pick(0, 59))));
+            std::int64_t near = pick(31536000, 2147397247);
+            d->nearCounts.push_back(near);
+            d->nearUtcDates.push_back(utcFields(near));
         }
         return d;
     }();
@@ -193,6 +196,69 @@ void BM_ChronoSysDaysFromSeconds(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ChronoSysDaysFromSeconds);
+
+// UTC in the C library's range, date to count.
+void BM_UtcToSecondsInCRange(benchmark::State& state)
+{
+    Data& d = data();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        std::int64_t seconds;
+        int fraction;
+        d.dates->getSeconds(&d.nearUtcDates[i], IFALSE, &seconds, &fraction);
+        benchmark::DoNotOptimize(seconds);
+        i = (i + 1) % kSamples;
+    }
+}
+BENCHMARK(BM_UtcToSecondsInCRange);
+
+void BM_BareTimegm(benchmark::State& state)
+{
+    Data& d = data();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const ZvDate& date = d.nearUtcDates[i];
+        std::tm tm = {};
+        tm.tm_year = date.m_nYear - 1900;
+        tm.tm_mon = date.m_nMonth - 1;
+        tm.tm_mday = date.m_nDay;
+        tm.tm_hour = date.m_nHour;
+        tm.tm_min = date.m_nMinute;
+        tm.tm_sec = date.m_nSecond;
+        std::int64_t seconds = static_cast<std::int64_t>(timegm(&tm));
+        benchmark::DoNotOptimize(seconds);
+        i = (i + 1) % kSamples;
+    }
+}
+BENCHMARK(BM_BareTimegm);
+
+// UTC in the C library's range, count to date.
+void BM_UtcFromSecondsInCRange(benchmark::State& state)
+{
+    Data& d = data();
+    std::size_t i = 0;
+    ZvDate date = {};
+    for (auto _ : state) {
+        d.dates->setFromSeconds(&date, IFALSE, d.nearCounts[i], 0);
+        benchmark::DoNotOptimize(date);
+        i = (i + 1) % kSamples;
+    }
+}
+BENCHMARK(BM_UtcFromSecondsInCRange);
+
+void BM_BareGmtime(benchmark::State& state)
+{
+    Data& d = data();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        time_t t = static_cast<time_t>(d.nearCounts[i]);
+        std::tm tm;
+        gmtime_r(&t, &tm);
+        benchmark::DoNotOptimize(tm);
+        i = (i + 1) % kSamples;
+    }
+}
+BENCHMARK(BM_BareGmtime);
 
 // C library branch, local date to count.
 void BM_CLibraryToSecondsLocal(benchmark::State& state)

@@ -10,20 +10,9 @@
 #include <cstring>
 #include <string>
 
-namespace {
+#include "tests/support/date_records.h"
 
-ZvDate sample(int year, int month, int day, int hour, int minute, int second, int fraction)
-{
-    ZvDate date = {};
-    date.m_nYear = year;
-    date.m_nMonth = static_cast<unsigned char>(month);
-    date.m_nDay = static_cast<unsigned char>(day);
-    date.m_nHour = static_cast<unsigned char>(hour);
-    date.m_nMinute = static_cast<unsigned char>(minute);
-    date.m_nSecond = static_cast<unsigned char>(second);
-    date.m_nFraction = fraction;
-    return date;
-}
+namespace {
 
 template <class C> void check(const std::uint8_t* data, std::size_t size)
 {
@@ -43,8 +32,8 @@ template <class C> void check(const std::uint8_t* data, std::size_t size)
         std::abort(); // whatever parses also prints
 
     if (get != nullptr) {
-        const ZvDate dates[] = {sample(1, 1, 1, 0, 0, 0, 0), sample(2004, 2, 29, 13, 5, 9, 123456789),
-                                sample(9999, 12, 31, 23, 59, 59, 999999999)};
+        const ZvDate dates[] = {makeDate(1, 1, 1, 0, 0, 0, 0), makeDate(2004, 2, 29, 13, 5, 9, 123456789),
+                                makeDate(9999, 12, 31, 23, 59, 59, 999999999)};
         for (const ZvDate& date : dates) {
             unsigned int length = 0;
             C probe[1];

@@ -1,113 +1,36 @@
 // iutildati.cpp - the date utilities: the facade over ZvDate and the
 // conversions between dates and second counts.
 //
-// Instants from 0 to the limit (2147397247, one day below the largest 32-bit
-// value), and dates of 1971 up to it, go through the C library, which knows
-// the zone's daylight-saving rules. Everything else goes through our own
-// proleptic Gregorian calendar with fixed offsets: the zone's standard
-// offset and, for local counts beyond the limit, a correction that makes the
-// two methods meet there.
+// UTC fields and counts convert by the own proleptic Gregorian calendar
+// (dodiroz/zvcalendar.h) alone: exact, and the same in every zone. Local
+// time goes through the C library's break-down, which knows the zone's
+// rules, for instants from 0 to the limit (2147397247, one day below the
+// largest 32-bit value) and for local dates of 1971 up to it
+// (dodiroz/zvdatetime.h resolves repeated and skipped local times); other
+// local times take fixed offsets: the zone's standard offset and, beyond the
+// limit, a correction that makes the two methods meet there. This unit
+// checks the arguments, picks the method and keeps the time-zone state.
 #include "iutildati.h"
 
 #include <zededoze/isdkerr.h>
 
 #include <new>
 
+#include "dodiroz/zvcalendar.h"
 #include "dodiroz/zvdatetime.h"
 #include "sdkassert.h"
+#include "zdzmsgno.h"
 
 namespace {
 
 constexpr std::int64_t kLimit = 2147397247;
-constexpr std::int64_t kSecondsPerDay = 86400;
-constexpr int kDays400Years = 146097;
-constexpr int kDays100Years = 36524;
-constexpr int kDays4Years = 1461;
-constexpr int kDaysYear = 365;
+using zvdate::kEpochOffset;
+using zvdate::kFirstSecond;
+using zvdate::kLastSecond;
+using zvdate::kSecondsPerDay;
 
 // The zone search looks at most this many days away from its start.
 constexpr int kZoneSearchDays = 2 * 366;
-
-// Days before the first of each month, by leap-year flag.
-constexpr int kDaysBeforeMonth[2][12] = {
-    {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334},
-    {0, 31, 60, 91, 121, 152, 182, 213, 244, 274, 305, 335},
-};
-
-// Bitwise rather than short-circuit, so that random years cost no mispredicted branch.
-constexpr int leapFlag(int year) { return ((year % 4 == 0 && year % 100 != 0) || year % 400 == 0) ? 1 : 0; }
-
-// Days after 0001-01-01, by walking the cycles largest first. The month must be 1-12.
-constexpr int dayNumber(int year, int month, int day)
-{
-    int n = 0;
-    int r = 1;
-    while (r <= year - 1600) {
-        n += 4 * kDays400Years;
-        r += 1600;
-    }
-    while (r <= year - 400) {
-        n += kDays400Years;
-        r += 400;
-    }
-    while (r <= year - 100) {
-        n += kDays100Years;
-        r += 100;
-    }
-    while (r <= year - 4) {
-        n += kDays4Years;
-        r += 4;
-    }
-    for (int i = 0; i < 3 && r < year; ++i) {
-        n += kDaysYear;
-        ++r;
-    }
-    return n + kDaysBeforeMonth[leapFlag(year)][month - 1] + day - 1;
-}
-
-// Seconds from 0001-01-01 00:00:00 to 1970-01-01 00:00:00.
-constexpr std::int64_t kEpochOffset = dayNumber(1970, 1, 1) * kSecondsPerDay;
-// Seconds from 0001-01-01 00:00:00 to 10000-01-01 00:00:00: the calendar's end.
-constexpr std::int64_t kCalendarEnd = dayNumber(10000, 1, 1) * kSecondsPerDay;
-static_assert(kEpochOffset == 62135596800, "epoch offset of the proleptic Gregorian calendar");
-
-struct CivilDate {
-    int m_nYear;  // 1 on
-    int m_nMonth; // 1-12
-    int m_nDay;   // 1-31
-};
-
-// The date of a day number (0 or more), by walking the cycles largest first.
-CivilDate dateOfDayNumber(int n)
-{
-    int year = 1;
-    while (n >= 4 * kDays400Years) {
-        n -= 4 * kDays400Years;
-        year += 1600;
-    }
-    while (n >= kDays400Years) {
-        n -= kDays400Years;
-        year += 400;
-    }
-    for (int i = 0; i < 3 && n >= kDays100Years; ++i) {
-        n -= kDays100Years;
-        year += 100;
-    }
-    while (n >= kDays4Years) {
-        n -= kDays4Years;
-        year += 4;
-    }
-    for (int i = 0; i < 3 && n >= kDaysYear; ++i) {
-        n -= kDaysYear;
-        ++year;
-    }
-    int leap = leapFlag(year);
-    ZDZ_ASSERT(n < kDaysYear + leap);
-    int month = 12;
-    while (month > 1 && kDaysBeforeMonth[leap][month - 1] > n)
-        --month;
-    return CivilDate{year, month, n - kDaysBeforeMonth[leap][month - 1] + 1};
-}
 
 void storeFields(ZvDate& date, int year, int month, int day, int hour, int minute, int second, int fraction)
 {
@@ -131,7 +54,7 @@ template <class C> IDateCompiledFormat<C>* compileBothWays(const C* format)
     if (ZvDate::compileFormatGet(format, compiled->m_pGetFormat) == 0 &&
         ZvDate::compileFormatSet(format, compiled->m_pSetFormat) == 0)
         return compiled;
-    sdkSetLastErrorFromCatalog(37013);
+    sdkSetLastErrorFromCatalog(zdz::msgno::kDateFormatNotCompiled);
     ZvDate::deleteCompiledFormat(compiled->m_pGetFormat);
     ZvDate::deleteCompiledFormat(compiled->m_pSetFormat);
     delete compiled;
@@ -156,17 +79,18 @@ IUtilsDateImpl::IUtilsDateImpl()
     : m_nRecordSize(sizeof(ZvDate)), m_nLimitCorrection(0), m_nLimitYear(0), m_nLimitMonth(0), m_nLimitDay(0),
       m_nLimitHour(0), m_nLimitMinute(0), m_nLimitSecond(0), m_nStdZoneOffset(0)
 {
+    zdz::refreshTimeZone();
     m_nStdZoneOffset = getZoneOffset(43200, IFALSE);
 
-    std::tm limit = {};
+    zdz::BrokenDownTime limit = {};
     bool brokenDown = zvdate::breakDownLocal(kLimit, limit);
     ZDZ_ASSERT(brokenDown);
-    m_nLimitYear = limit.tm_year + 1900;
-    m_nLimitMonth = static_cast<unsigned char>(limit.tm_mon + 1);
-    m_nLimitDay = static_cast<unsigned char>(limit.tm_mday);
-    m_nLimitHour = static_cast<unsigned char>(limit.tm_hour);
-    m_nLimitMinute = static_cast<unsigned char>(limit.tm_min);
-    m_nLimitSecond = static_cast<unsigned char>(limit.tm_sec);
+    m_nLimitYear = limit.m_nYear;
+    m_nLimitMonth = static_cast<unsigned char>(limit.m_nMonth);
+    m_nLimitDay = static_cast<unsigned char>(limit.m_nDay);
+    m_nLimitHour = static_cast<unsigned char>(limit.m_nHour);
+    m_nLimitMinute = static_cast<unsigned char>(limit.m_nMinute);
+    m_nLimitSecond = static_cast<unsigned char>(limit.m_nSecond);
 
     // One second past the local limit: the own calendar counts it, still
     // without correction; the correction is what makes it the limit plus one.
@@ -183,22 +107,24 @@ IUtilsDateImpl::~IUtilsDateImpl() {}
 
 int IUtilsDateImpl::getZoneOffset(int t, IBOOLEAN wantDst) const
 {
+    // The state and the offset at each instant come from one break-down of
+    // it, so the search depends on nothing converted before.
     std::int64_t at = t;
     for (int day = 0; day <= kZoneSearchDays; ++day) {
-        std::tm broken = {};
-        zvdate::breakDownUtc(at, broken);
-        broken.tm_isdst = -1;
-        std::int64_t asLocal = zvdate::makeLocal(broken);
-        bool dst = broken.tm_isdst > 0;
-        if ((dst && wantDst == ITRUE) || (!dst && wantDst == IFALSE))
-            return static_cast<int>(at - asLocal);
+        zdz::BrokenDownTime local = {};
+        std::int64_t offset = 0;
+        if (zvdate::breakDownLocal(at, local) && zvdate::localOffset(at, offset)) {
+            bool dst = local.m_nDst > 0;
+            if ((dst && wantDst == ITRUE) || (!dst && wantDst == IFALSE))
+                return static_cast<int>(offset);
+        }
         at += wantDst == ITRUE ? -kSecondsPerDay : kSecondsPerDay;
     }
     // The zone never keeps the wanted state near t: the offset at t itself.
-    std::tm broken = {};
-    zvdate::breakDownUtc(t, broken);
-    broken.tm_isdst = -1;
-    return static_cast<int>(t - zvdate::makeLocal(broken));
+    std::int64_t offset = 0;
+    bool known = zvdate::localOffset(t, offset);
+    ZDZ_ASSERT(known);
+    return static_cast<int>(offset);
 }
 
 ZvDate* IUtilsDateImpl::createDate(const ZvDate& source) const
@@ -272,16 +198,15 @@ int IUtilsDateImpl::setFromText(ZvDate* date, const char* text) const
     return date != nullptr && text != nullptr ? date->Set(text) : -1;
 }
 
-ISTATUS IUtilsDateImpl::setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds,
-                                                 int fraction) const
+ISTATUS IUtilsDateImpl::setFromLocalByCLibrary(ZvDate& date, std::int64_t seconds, int fraction) const
 {
-    std::tm broken = {};
-    bool ok = isLocal == ITRUE ? zvdate::breakDownLocal(seconds, broken) : zvdate::breakDownUtc(seconds, broken);
+    zdz::BrokenDownTime local = {};
+    bool ok = zvdate::breakDownLocal(seconds, local);
     ZDZ_ASSERT(ok);
     if (!ok)
         return IFAILURE;
-    storeFields(date, broken.tm_year + 1900, broken.tm_mon + 1, broken.tm_mday, broken.tm_hour, broken.tm_min,
-                broken.tm_sec > 59 ? 59 : broken.tm_sec, fraction);
+    storeFields(date, local.m_nYear, local.m_nMonth, local.m_nDay, local.m_nHour, local.m_nMinute,
+                local.m_nSecond > 59 ? 59 : local.m_nSecond, fraction);
     return ISUCCESS;
 }
 
@@ -289,26 +214,24 @@ ISTATUS IUtilsDateImpl::setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int6
 {
     if (date == nullptr)
         return IFAILURE;
-    if (seconds >= 0 && seconds <= kLimit)
-        return setFromSecondsByCLibrary(*date, isLocal, seconds, fraction);
-    // Far outside the calendar: refused before any sum can overflow.
-    const std::int64_t kMargin = std::int64_t(1) << 33;
-    if (seconds < -kEpochOffset - kMargin || seconds > kCalendarEnd - kEpochOffset + kMargin)
-        return IFAILURE;
-    std::int64_t sum = seconds;
-    // The correction carries the zone's daylight-saving state at the limit;
-    // UTC has none, so UTC counts stay exact on both sides of the limit.
+    // The fields to store, as a count read as UTC.
+    std::int64_t wall = seconds;
     if (isLocal == ITRUE) {
+        if (seconds >= 0 && seconds <= kLimit)
+            return setFromLocalByCLibrary(*date, seconds, fraction);
+        // The instant itself must lie in the calendar, as its fields must.
+        if (seconds < kFirstSecond || seconds > kLastSecond)
+            return IFAILURE;
         if (seconds > kLimit)
-            sum -= m_nLimitCorrection;
-        sum += m_nStdZoneOffset;
+            wall -= m_nLimitCorrection;
+        wall += m_nStdZoneOffset;
     }
-    sum += kEpochOffset;
-    if (sum < 0 || sum >= kCalendarEnd)
+    if (wall < kFirstSecond || wall > kLastSecond)
         return IFAILURE;
-    int dayNumber = static_cast<int>(sum / kSecondsPerDay);
-    int ofDay = static_cast<int>(sum % kSecondsPerDay);
-    CivilDate civil = dateOfDayNumber(dayNumber);
+    const std::uint64_t sinceStart = static_cast<std::uint64_t>(wall + kEpochOffset);
+    const std::uint64_t dayNumber = sinceStart / kSecondsPerDay;
+    const int ofDay = static_cast<int>(sinceStart - dayNumber * kSecondsPerDay);
+    const zvdate::CivilDate civil = zvdate::dateOfDayNumber(static_cast<int>(dayNumber));
     storeFields(*date, civil.m_nYear, civil.m_nMonth, civil.m_nDay, ofDay / 3600, ofDay % 3600 / 60, ofDay % 60,
                 fraction);
     return ISUCCESS;
@@ -364,51 +287,38 @@ ISTATUS IUtilsDateImpl::getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::in
     // Months outside 1-12 and years outside the calendar have no count.
     if (date->m_nMonth < 1 || date->m_nMonth > 12 || year < 1 || year > 9999)
         return IFAILURE;
+    // The fields as they stand, read as UTC.
+    std::int64_t count =
+        zvdate::civilSeconds(year, date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond);
+    if (isLocal != IFALSE && !localToCount(*date, isLocal, count))
+        return IFAILURE;
+    if (count < kFirstSecond || count > kLastSecond)
+        return IFAILURE;
+    *seconds = count;
     *fraction = date->m_nFraction;
+    return ISUCCESS;
+}
 
+bool IUtilsDateImpl::localToCount(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& count) const
+{
     // Dates of 1971 up to the local limit go to the C library; (month, day,
     // hour, minute, second) compare in that order as one packed key.
     auto key = [](unsigned month, unsigned day, unsigned hour, unsigned minute, unsigned second) {
         return (std::uint64_t(month) << 32) | (day << 24) | (hour << 16) | (minute << 8) | second;
     };
-    bool byCLibrary = (year > 1970) & (year < m_nLimitYear); // no branch on the year itself
+    const int year = date.m_nYear;
+    bool byCLibrary = year > 1970 && year < m_nLimitYear;
     if (year == m_nLimitYear)
-        byCLibrary = key(date->m_nMonth, date->m_nDay, date->m_nHour, date->m_nMinute, date->m_nSecond) <=
+        byCLibrary = key(date.m_nMonth, date.m_nDay, date.m_nHour, date.m_nMinute, date.m_nSecond) <=
                      key(m_nLimitMonth, m_nLimitDay, m_nLimitHour, m_nLimitMinute, m_nLimitSecond);
-
     if (byCLibrary)
-        return getSecondsByCLibrary(*date, isLocal, *seconds);
-
-    const int ofDay = date->m_nHour * 3600 + date->m_nMinute * 60 + date->m_nSecond;
-    std::int64_t count = dayNumber(year, date->m_nMonth, date->m_nDay) * kSecondsPerDay + ofDay - kEpochOffset;
+        return zvdate::instantOfLocal(count, count);
     if (isLocal == ITRUE) {
         if (year >= m_nLimitYear)
             count += m_nLimitCorrection;
         count -= m_nStdZoneOffset;
     }
-    *seconds = count;
-    return ISUCCESS;
-}
-
-ISTATUS IUtilsDateImpl::getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const
-{
-    std::tm broken = {};
-    broken.tm_year = date.m_nYear - 1900;
-    broken.tm_mon = date.m_nMonth - 1;
-    broken.tm_mday = date.m_nDay;
-    broken.tm_hour = date.m_nHour;
-    broken.tm_min = date.m_nMinute;
-    broken.tm_sec = date.m_nSecond;
-    broken.tm_isdst = -1;
-    std::int64_t t = zvdate::makeLocal(broken);
-    seconds = t;
-    if (t < 0)
-        return IFAILURE;
-    if (isLocal != IFALSE)
-        return ISUCCESS;
-    // The fields were UTC: undo the zone mktime applied to them.
-    seconds = t + (broken.tm_isdst > 0 ? getZoneOffset(static_cast<int>(t), ITRUE) : m_nStdZoneOffset);
-    return ISUCCESS;
+    return true;
 }
 
 int IUtilsDateImpl::getText(const ZvDate* date, IUChar* buffer, const IDateCompiledFormat<IUChar>* format,

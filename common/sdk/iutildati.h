@@ -60,10 +60,12 @@ private:
     // backwards for daylight-saving time, forwards for standard time) whose
     // state is the one wanted; the offset at t when two years hold none.
     int getZoneOffset(int t, IBOOLEAN wantDst) const;
-    // The two conversions through the C library, kept out of line so that
-    // the own calendar's path stays a leaf.
-    ISTATUS setFromSecondsByCLibrary(ZvDate& date, IBOOLEAN isLocal, std::int64_t seconds, int fraction) const;
-    ISTATUS getSecondsByCLibrary(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& seconds) const;
+    // Local time through the C library, kept out of line so that the own
+    // calendar's path stays a leaf.
+    ISTATUS setFromLocalByCLibrary(ZvDate& date, std::int64_t seconds, int fraction) const;
+    // Turns count, the local fields read as UTC, into the instant; false
+    // when the C library cannot break the instants it needs down.
+    bool localToCount(const ZvDate& date, IBOOLEAN isLocal, std::int64_t& count) const;
 
     [[maybe_unused]] int m_nRecordSize; // size of one date record: 16 (kept for kit code, never read here)
     int m_nLimitCorrection;        // added beyond the limit to local counts of the own calendar

@@ -13,21 +13,43 @@ const char* const kMonthNames[12] = {"January", "February", "March",     "April"
 const char* const kWeekdayNames[7] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
 
 struct Keyword {
-    const char* m_sText; // upper case
+    const char* m_sText; // the spelling, matched with its case
     std::size_t m_nLength;
     EField m_eField;
+    ELetterCase m_eCase; // how a name or AM/PM prints
 };
 
+// The spellings SQL's to_char reads as these fields: upper or lower case,
+// names also capitalised. Other mixtures (Am, dY, mON) are to_char's
+// literal text or other fields of its, so they do not compile here.
 // Longest first, so that HH24 wins over HH and MONTH over MON.
 const Keyword kKeywords[] = {
-    {"MONTH", 5, FIELD_MONTH_NAME}, {"HH24", 4, FIELD_HOUR24},     {"HH12", 4, FIELD_HOUR12},
-    {"YYYY", 4, FIELD_YEAR4},       {"DDD", 3, FIELD_DAY_OF_YEAR}, {"MON", 3, FIELD_MONTH_ABBR},
-    {"DAY", 3, FIELD_WEEKDAY_NAME}, {"YY", 2, FIELD_YEAR2},        {"MM", 2, FIELD_MONTH},
-    {"DD", 2, FIELD_DAY},           {"DY", 2, FIELD_WEEKDAY_ABBR}, {"HH", 2, FIELD_HOUR12},
-    {"MI", 2, FIELD_MINUTE},        {"SS", 2, FIELD_SECOND},       {"MS", 2, FIELD_MILLI},
-    {"US", 2, FIELD_MICRO},         {"NS", 2, FIELD_NANO},         {"AM", 2, FIELD_MERIDIEM},
-    {"PM", 2, FIELD_MERIDIEM},
+    {"MONTH", 5, FIELD_MONTH_NAME, CASE_UPPER},   {"Month", 5, FIELD_MONTH_NAME, CASE_CAPITAL},
+    {"month", 5, FIELD_MONTH_NAME, CASE_LOWER},   {"HH24", 4, FIELD_HOUR24, CASE_UPPER},
+    {"hh24", 4, FIELD_HOUR24, CASE_LOWER},        {"HH12", 4, FIELD_HOUR12, CASE_UPPER},
+    {"hh12", 4, FIELD_HOUR12, CASE_LOWER},        {"YYYY", 4, FIELD_YEAR4, CASE_UPPER},
+    {"yyyy", 4, FIELD_YEAR4, CASE_LOWER},         {"DDD", 3, FIELD_DAY_OF_YEAR, CASE_UPPER},
+    {"ddd", 3, FIELD_DAY_OF_YEAR, CASE_LOWER},    {"MON", 3, FIELD_MONTH_ABBR, CASE_UPPER},
+    {"Mon", 3, FIELD_MONTH_ABBR, CASE_CAPITAL},   {"mon", 3, FIELD_MONTH_ABBR, CASE_LOWER},
+    {"DAY", 3, FIELD_WEEKDAY_NAME, CASE_UPPER},   {"Day", 3, FIELD_WEEKDAY_NAME, CASE_CAPITAL},
+    {"day", 3, FIELD_WEEKDAY_NAME, CASE_LOWER},   {"YY", 2, FIELD_YEAR2, CASE_UPPER},
+    {"yy", 2, FIELD_YEAR2, CASE_LOWER},           {"MM", 2, FIELD_MONTH, CASE_UPPER},
+    {"mm", 2, FIELD_MONTH, CASE_LOWER},           {"DD", 2, FIELD_DAY, CASE_UPPER},
+    {"dd", 2, FIELD_DAY, CASE_LOWER},             {"DY", 2, FIELD_WEEKDAY_ABBR, CASE_UPPER},
+    {"Dy", 2, FIELD_WEEKDAY_ABBR, CASE_CAPITAL},  {"dy", 2, FIELD_WEEKDAY_ABBR, CASE_LOWER},
+    {"HH", 2, FIELD_HOUR12, CASE_UPPER},          {"hh", 2, FIELD_HOUR12, CASE_LOWER},
+    {"MI", 2, FIELD_MINUTE, CASE_UPPER},          {"mi", 2, FIELD_MINUTE, CASE_LOWER},
+    {"SS", 2, FIELD_SECOND, CASE_UPPER},          {"ss", 2, FIELD_SECOND, CASE_LOWER},
+    {"MS", 2, FIELD_MILLI, CASE_UPPER},           {"ms", 2, FIELD_MILLI, CASE_LOWER},
+    {"US", 2, FIELD_MICRO, CASE_UPPER},           {"us", 2, FIELD_MICRO, CASE_LOWER},
+    {"NS", 2, FIELD_NANO, CASE_UPPER},            {"ns", 2, FIELD_NANO, CASE_LOWER},
+    {"AM", 2, FIELD_MERIDIEM, CASE_UPPER},        {"am", 2, FIELD_MERIDIEM, CASE_LOWER},
+    {"PM", 2, FIELD_MERIDIEM, CASE_UPPER},        {"pm", 2, FIELD_MERIDIEM, CASE_LOWER},
 };
+
+// Names print padded with blanks to the longest name's length (September,
+// Wednesday) unless the field is in fill mode, as to_char does.
+constexpr std::size_t kNameWidth = 9;
 
 template <class C> unsigned unit(C c)
 {
@@ -70,7 +92,7 @@ template <class C> const Keyword* matchKeyword(const C* p)
 {
     for (const Keyword& keyword : kKeywords) {
         std::size_t i = 0;
-        while (i < keyword.m_nLength && upper(unit(p[i])) == static_cast<unsigned>(keyword.m_sText[i]))
+        while (i < keyword.m_nLength && unit(p[i]) == static_cast<unsigned>(keyword.m_sText[i]))
             ++i;
         if (i == keyword.m_nLength)
             return &keyword;
@@ -78,12 +100,10 @@ template <class C> const Keyword* matchKeyword(const C* p)
     return nullptr;
 }
 
-// The case a name field was written in: "MON", "Mon" or "mon".
-template <class C> ELetterCase letterCase(const C* p)
+// The fill-mode prefix, FM or fm, before a field.
+template <class C> bool isFillPrefix(const C* p)
 {
-    if (unit(p[0]) >= 'a' && unit(p[0]) <= 'z')
-        return CASE_LOWER;
-    return unit(p[1]) >= 'a' && unit(p[1]) <= 'z' ? CASE_CAPITAL : CASE_UPPER;
+    return (unit(p[0]) == 'F' && unit(p[1]) == 'M') || (unit(p[0]) == 'f' && unit(p[1]) == 'm');
 }
 
 // Collects what a parse read; a field read twice must agree with itself.
@@ -117,21 +137,29 @@ public:
             m_pBuffer[m_nLength] = static_cast<C>(c);
         ++m_nLength;
     }
-    void number(unsigned value, std::size_t width)
+    // The value in width digits, or without leading zeros in fill mode.
+    void number(unsigned value, std::size_t width, bool fill)
     {
         char digits[10];
         for (std::size_t i = width; i-- > 0; value /= 10)
             digits[i] = static_cast<char>('0' + value % 10);
-        for (std::size_t i = 0; i < width; ++i)
+        std::size_t first = 0;
+        while (fill && first + 1 < width && digits[first] == '0')
+            ++first;
+        for (std::size_t i = first; i < width; ++i)
             put(static_cast<unsigned>(digits[i]));
     }
-    void name(const char* text, std::size_t length, ELetterCase letters)
+    // At most length letters of text, padded with blanks to width.
+    void name(const char* text, std::size_t length, ELetterCase letters, std::size_t width = 0)
     {
-        for (std::size_t i = 0; i < length && text[i] != 0; ++i) {
+        std::size_t i = 0;
+        for (; i < length && text[i] != 0; ++i) {
             unsigned c = static_cast<unsigned>(text[i]);
             bool big = letters == CASE_UPPER || (letters == CASE_CAPITAL && i == 0);
             put(big ? upper(c) : (c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c));
         }
+        for (; i < width; ++i)
+            put(' ');
     }
     std::size_t finish()
     {
@@ -178,6 +206,29 @@ template <class C> int readName(const C*& p, const char* const* names, int count
         }
     }
     return -1;
+}
+
+// After a name read from start to p by item i, not in fill mode: the blanks
+// that pad it to the names' width when the text has them all, else none.
+// Blanks the following literal begins with stay for the literal, so that
+// "May 2004" and "May       2004" both read by "Month YYYY".
+template <class C>
+const C* skipPadding(const ZvDateCompiledFormat<C>& format, std::size_t i, const C* start, const C* p)
+{
+    const std::size_t length = static_cast<std::size_t>(p - start);
+    if (length >= kNameWidth)
+        return p;
+    const std::size_t pad = kNameWidth - length;
+    std::size_t kept = 0;
+    if (i + 1 < format.m_nItems && format.m_pItems[i + 1].m_eField == FIELD_LITERAL) {
+        const FormatItem& next = format.m_pItems[i + 1];
+        while (kept < next.m_nLength && unit(format.m_pLiterals[next.m_nOffset + kept]) == ' ')
+            ++kept;
+    }
+    std::size_t blanks = 0;
+    while (blanks < pad + kept && unit(p[blanks]) == ' ')
+        ++blanks;
+    return blanks == pad + kept ? p + pad : p;
 }
 
 bool resolve(ZvDate& date, const Fields& fields)
@@ -325,9 +376,11 @@ template <class C> int compileFormat(const C* format, bool forParsing, ZvDateCom
                 ok = false; // unterminated quote
             else
                 ++p;
-        } else if (const Keyword* keyword = matchKeyword(p)) {
-            items[count++] = FormatItem{keyword->m_eField, letterCase(p), isFraction(keyword->m_eField), 0, 0};
-            p += keyword->m_nLength;
+        } else if (const Keyword* keyword = isFillPrefix(p) ? matchKeyword(p + 2) : matchKeyword(p)) {
+            const bool fill = isFillPrefix(p);
+            items[count++] =
+                FormatItem{keyword->m_eField, keyword->m_eCase, isFraction(keyword->m_eField), 0, 0, fill};
+            p += keyword->m_nLength + (fill ? 2 : 0);
         } else if (isPlainLiteral(c)) {
             addLiteral(*p++);
         } else {
@@ -351,6 +404,10 @@ template <class C> int compileFormat(const C* format, bool forParsing, ZvDateCom
     }
     if (forParsing && hasHour12 && !hasMeridiem)
         ok = false; // 1 to 12 alone cannot tell morning from afternoon
+    for (std::size_t i = 0; i < count && forParsing; ++i) {
+        if (items[i].m_bFill && items[i].m_bExactWidth && !isFraction(items[i].m_eField))
+            ok = false; // without its leading zeros the field's end cannot be found
+    }
 
     compiled->m_pItems = items;
     compiled->m_nItems = count;
@@ -379,34 +436,38 @@ std::size_t printDate(const ZvDate& date, const ZvDateCompiledFormat<C>& format,
     Printer<C> out(buffer, capacity);
     for (std::size_t i = 0; i < format.m_nItems; ++i) {
         const FormatItem& item = format.m_pItems[i];
-        std::size_t width = fieldWidth(item.m_eField);
+        const std::size_t width = fieldWidth(item.m_eField);
+        const bool fill = item.m_bFill;
+        const std::size_t pad = fill ? 0 : kNameWidth;
         switch (item.m_eField) {
         case FIELD_LITERAL:
             for (std::size_t k = 0; k < item.m_nLength; ++k)
                 out.put(unit(format.m_pLiterals[item.m_nOffset + k]));
             break;
-        case FIELD_YEAR4: out.number(static_cast<unsigned>(date.m_nYear), width); break;
-        case FIELD_YEAR2: out.number(static_cast<unsigned>(date.m_nYear % 100), width); break;
-        case FIELD_MONTH: out.number(date.m_nMonth, width); break;
+        case FIELD_YEAR4: out.number(static_cast<unsigned>(date.m_nYear), width, fill); break;
+        case FIELD_YEAR2: out.number(static_cast<unsigned>(date.m_nYear % 100), width, fill); break;
+        case FIELD_MONTH: out.number(date.m_nMonth, width, fill); break;
         case FIELD_MONTH_ABBR: out.name(kMonthNames[date.m_nMonth - 1], 3, item.m_eCase); break;
-        case FIELD_MONTH_NAME: out.name(kMonthNames[date.m_nMonth - 1], 9, item.m_eCase); break;
-        case FIELD_DAY: out.number(date.m_nDay, width); break;
+        case FIELD_MONTH_NAME: out.name(kMonthNames[date.m_nMonth - 1], kNameWidth, item.m_eCase, pad); break;
+        case FIELD_DAY: out.number(date.m_nDay, width, fill); break;
         case FIELD_DAY_OF_YEAR:
-            out.number(static_cast<unsigned>(dayOfYear(date.m_nYear, date.m_nMonth, date.m_nDay)), width);
+            out.number(static_cast<unsigned>(dayOfYear(date.m_nYear, date.m_nMonth, date.m_nDay)), width, fill);
             break;
         case FIELD_WEEKDAY_ABBR:
             out.name(kWeekdayNames[weekday(date.m_nYear, date.m_nMonth, date.m_nDay)], 3, item.m_eCase);
             break;
         case FIELD_WEEKDAY_NAME:
-            out.name(kWeekdayNames[weekday(date.m_nYear, date.m_nMonth, date.m_nDay)], 9, item.m_eCase);
+            out.name(kWeekdayNames[weekday(date.m_nYear, date.m_nMonth, date.m_nDay)], kNameWidth, item.m_eCase,
+                     pad);
             break;
-        case FIELD_HOUR24: out.number(date.m_nHour, width); break;
-        case FIELD_HOUR12: out.number(date.m_nHour % 12 == 0 ? 12u : date.m_nHour % 12u, width); break;
-        case FIELD_MINUTE: out.number(date.m_nMinute, width); break;
-        case FIELD_SECOND: out.number(date.m_nSecond, width); break;
-        case FIELD_MILLI: out.number(static_cast<unsigned>(date.m_nFraction / 1000000), width); break;
-        case FIELD_MICRO: out.number(static_cast<unsigned>(date.m_nFraction / 1000), width); break;
-        case FIELD_NANO: out.number(static_cast<unsigned>(date.m_nFraction), width); break;
+        case FIELD_HOUR24: out.number(date.m_nHour, width, fill); break;
+        case FIELD_HOUR12: out.number(date.m_nHour % 12 == 0 ? 12u : date.m_nHour % 12u, width, fill); break;
+        case FIELD_MINUTE: out.number(date.m_nMinute, width, fill); break;
+        case FIELD_SECOND: out.number(date.m_nSecond, width, fill); break;
+        // Fractions keep their leading zeros in fill mode too, as in to_char.
+        case FIELD_MILLI: out.number(static_cast<unsigned>(date.m_nFraction / 1000000), width, false); break;
+        case FIELD_MICRO: out.number(static_cast<unsigned>(date.m_nFraction / 1000), width, false); break;
+        case FIELD_NANO: out.number(static_cast<unsigned>(date.m_nFraction), width, false); break;
         case FIELD_MERIDIEM: out.name(date.m_nHour < 12 ? "AM" : "PM", 2, item.m_eCase); break;
         }
     }
@@ -428,15 +489,23 @@ template <class C> bool parseDate(ZvDate& date, const ZvDateCompiledFormat<C>& f
                 ok = upper(unit(*p)) == upper(unit(format.m_pLiterals[item.m_nOffset + k])) && *p != 0;
             break;
         case FIELD_MONTH_ABBR:
-        case FIELD_MONTH_NAME:
+        case FIELD_MONTH_NAME: {
+            const C* start = p;
             value = readName(p, kMonthNames, 12, item.m_eField == FIELD_MONTH_ABBR);
             ok = value >= 0 && fields.put(Fields::MONTH, value + 1);
+            if (ok && item.m_eField == FIELD_MONTH_NAME && !item.m_bFill)
+                p = skipPadding(format, i, start, p);
             break;
+        }
         case FIELD_WEEKDAY_ABBR:
-        case FIELD_WEEKDAY_NAME:
+        case FIELD_WEEKDAY_NAME: {
+            const C* start = p;
             value = readName(p, kWeekdayNames, 7, item.m_eField == FIELD_WEEKDAY_ABBR);
             ok = value >= 0 && fields.put(Fields::WEEKDAY, value);
+            if (ok && item.m_eField == FIELD_WEEKDAY_NAME && !item.m_bFill)
+                p = skipPadding(format, i, start, p);
             break;
+        }
         case FIELD_MERIDIEM: {
             static const char* const kMeridiem[2] = {"AM", "PM"};
             value = readName(p, kMeridiem, 2, false);

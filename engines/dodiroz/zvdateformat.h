@@ -42,6 +42,7 @@ struct FormatItem {
     bool m_bExactWidth;     // parsing must read exactly the field's width
     std::size_t m_nOffset;  // literal: first character in the literal text
     std::size_t m_nLength;  // literal: number of characters
+    bool m_bFill = false;   // FM: no leading zeros, no blanks after names
 };
 
 } // namespace zvdate

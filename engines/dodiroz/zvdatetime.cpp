@@ -1,30 +1,49 @@
-// zvdatetime.cpp - the C library's calendar calls, with results owned by the caller.
+// zvdatetime.cpp - local times as instants, by candidate offsets checked
+// against the C library's break-down.
 #include "dodiroz/zvdatetime.h"
 
-#include <time.h>
+#include "dodiroz/zvcalendar.h"
 
 namespace zvdate {
+namespace {
 
-bool breakDownUtc(std::int64_t t, std::tm& result)
+// Further before any local time than the largest offset east of Greenwich
+// (+14:00): the offset there is the one in force before whatever change
+// the local time may fall into.
+constexpr std::int64_t kBefore = 16 * 3600;
+
+} // namespace
+
+bool localOffset(std::int64_t t, std::int64_t& offset)
 {
-    time_t value = static_cast<time_t>(t);
-#if defined(_WIN32)
-    return gmtime_s(&result, &value) == 0;
-#else
-    return gmtime_r(&value, &result) != nullptr;
-#endif
+    zdz::BrokenDownTime local;
+    if (!zdz::breakDownLocalTime(t, local))
+        return false;
+    // From the fields rather than a gmtoff field, so that a zone counting
+    // leap seconds gives the offset its own break-down implies.
+    offset = civilSeconds(local.m_nYear, local.m_nMonth, local.m_nDay, local.m_nHour, local.m_nMinute,
+                          local.m_nSecond) - t;
+    return true;
 }
 
-bool breakDownLocal(std::int64_t t, std::tm& result)
+bool instantOfLocal(std::int64_t wall, std::int64_t& instant)
 {
-    time_t value = static_cast<time_t>(t);
-#if defined(_WIN32)
-    return localtime_s(&result, &value) == 0;
-#else
-    return localtime_r(&value, &result) != nullptr;
-#endif
+    std::int64_t before = 0;
+    std::int64_t at = 0;
+    if (!localOffset(wall - kBefore, before) || !localOffset(wall - before, at))
+        return false;
+    // The offset in force before: right unless a change lies between, and
+    // then the earlier of the two instants of a repeated time, or the gap's
+    // reading by that offset.
+    if (at == before) {
+        instant = wall - before;
+        return true;
+    }
+    std::int64_t after = 0;
+    if (!localOffset(wall - at, after))
+        return false;
+    instant = after == at ? wall - at : wall - before;
+    return true;
 }
-
-std::int64_t makeLocal(std::tm& time) { return static_cast<std::int64_t>(mktime(&time)); }
 
 } // namespace zvdate

@@ -14,14 +14,20 @@
 //   }
 //   dates->destroyDate(date);                                  // date is null now
 //
-// Second counts are signed 64-bit with zero at 1970-01-01 00:00:00 UTC;
-// isLocal says whether the record's fields are local time or UTC. UTC counts
-// are exact over the whole calendar (0001-01-01 to 9999-12-31). Local time
-// follows the zone's rules within the C library's range (instants 0 to
-// 2147397247, 2038-01-18 03:14:07 UTC; for records, 1971 up to that limit);
-// before it the zone's standard offset applies, after it the offset the zone
-// keeps at the limit. Results typed int are the date record's own (0
-// success, -1 failure).
+// Second counts are signed 64-bit with zero at 1970-01-01 00:00:00 UTC and
+// cover the calendar, 0001-01-01 00:00:00 to 9999-12-31 23:59:59 UTC; isLocal
+// says whether the record's fields are local time or UTC. UTC fields and
+// counts convert by calendar arithmetic: exact, and the same in every zone.
+// Local time follows the zone's rules within the C library's range
+// (instants 0 to 2147397247, 2038-01-18 03:14:07 UTC; for records, 1971 up
+// to that limit); before it the zone's standard offset applies, after it
+// the offset the zone keeps at the limit. The zone is read when the
+// utilities are made. A local time that occurs twice (clocks set back) is
+// the earlier instant; one that never occurs (clocks set forward over it)
+// is read with the offset in force before the gap, so 02:30 in a gap from
+// 02:00 to 03:00 is the instant shown as 03:30. The rule holds in every
+// zone, whatever was converted before and in whichever thread. Results
+// typed int are the date record's own (0 success, -1 failure).
 #ifndef ZEDEDOZE_IUTILDAT_H
 #define ZEDEDOZE_IUTILDAT_H
 
@@ -70,8 +76,9 @@ public:
     virtual int setFromText(ZvDate* date, const IUChar* text) const = 0;
     virtual int setFromText(ZvDate* date, const char* text) const = 0;
     // Sets the date from a second count (fraction stored as given). IFAILURE
-    // for null, or for a count outside 0001-01-01 .. 9999-12-31, with the
-    // record unchanged. The reserved fields are never touched.
+    // for null, or when the count or, for local time, the local fields lie
+    // outside the calendar, with the record unchanged. The reserved fields
+    // are never touched.
     virtual ISTATUS setFromSeconds(ZvDate* date, IBOOLEAN isLocal, std::int64_t seconds, int fraction) const = 0;
     // Reads text by a compiled or a plain template; -1 for null arguments.
     virtual int setFromText(ZvDate* date, const IUChar* text, const IDateCompiledFormat<IUChar>* format) const = 0;
@@ -84,9 +91,12 @@ public:
     // buffer untouched.
     virtual ISTATUS getText(const ZvDate* date, IUChar* buffer) const = 0;
     virtual ISTATUS getText(const ZvDate* date, char* buffer) const = 0;
-    // The second count of the date and its fraction. IFAILURE for null, for
-    // a year outside 1-9999 or a month outside 1-12 (outputs untouched), and
-    // when the C library cannot convert (seconds negative, fraction written).
+    // The second count of the date and its fraction. The fields are used
+    // as they stand (day 0 is the month's eve, hour 24 the next midnight);
+    // the fraction is not tested. IFAILURE, with both outputs untouched, for
+    // null, a year outside 1-9999, a month outside 1-12, a count outside the
+    // calendar (local 9999-12-31 23:59:59 west of Greenwich), and when the
+    // system cannot break the local instants it needs down.
     virtual ISTATUS getSeconds(const ZvDate* date, IBOOLEAN isLocal, std::int64_t* seconds, int* fraction) const = 0;
     // Writes the date by a compiled template; length as ZvDate::Get says.
     // -1 for a null buffer, date or format.

@@ -11,19 +11,38 @@
 //       date.Get(text, "DD Mon YYYY, HH12:MI AM");   // "29 Feb 2004, 01:45 PM"
 //   }
 //
-// Template fields: YYYY YY MM MON MONTH DD DDD DY DAY HH24 HH12 HH MI SS MS US
-// NS AM PM (numeric fields in either case; names printed as the field's case
-// says: MON "FEB", Mon "Feb", mon "feb"). Text in double quotes is a literal
-// (\" and \\ inside it stand for themselves); blanks and ASCII punctuation
-// outside quotes are literals too; any other letter or digit outside quotes
-// does not compile. Parsing ignores case, takes 1 up to the field's width of
-// digits (exactly the width when another numeric field follows directly, and
-// always for MS, US and NS), reads YY as 1950-2049, and accepts a 12-hour
-// field only with an AM or PM field. The default form is read with exactly
-// its widths. Fields a template lacks take the default
-// date's values (year 1, or 1753 when m_bCompatibility40 is 0; January 1st,
-// midnight). A text that does not match the template completely, or that
-// gives an invalid date, is refused with -1 and leaves the record unchanged.
+// Templates follow SQL's to_char (PostgreSQL 15 is the reference):
+//
+// - Fields: YYYY YY MM MON MONTH DD DDD DY DAY HH24 HH12 HH MI SS MS US NS
+//   AM PM, each spelt in upper or lower case, the names also capitalised
+//   (Mon, Month, Dy, Day). A name prints in the case of its spelling: MON
+//   "FEB", Mon "Feb", mon "feb"; AM and PM both print the meridiem (am and
+//   pm in lower case). HH is HH12. Other mixtures of case (Am, dY, mON, Mi)
+//   are literal text or other fields to to_char, and do not compile here.
+// - MONTH and DAY names, in any case, are padded with blanks to 9
+//   characters (the length of September and Wednesday): Month prints
+//   "May      ", as to_char does.
+// - FM (or fm) directly before a field is fill mode for that field: names
+//   unpadded, numbers without leading zeros ("FMDD FMMonth" prints "7 May").
+//   Fractions (MS, US, NS) keep their zeros. FM anywhere else does not
+//   compile.
+// - Text in double quotes is a literal (\" and \\ inside it stand for
+//   themselves); blanks and ASCII punctuation outside quotes are literals
+//   too; any other letter or digit outside quotes does not compile.
+//
+// Parsing ignores the case of names and literals and takes a MONTH or DAY
+// name with its padding or without it; a number takes 1 up to the field's
+// width of digits (exactly the width when another numeric field or a digit
+// follows directly, and always for MS, US and NS), so fill mode is refused
+// for parsing where a number runs straight into digits ("FMHH24MI"). YY
+// reads as 1950-2049 (not to_char's pivot), and a 12-hour field is
+// accepted only with an AM or PM field. A weekday that does not match the
+// date, a month or day 0 and text left over are refused. The default form
+// is read with exactly its widths. Fields a template lacks take the
+// default date's values (year 1, or 1753 when m_bCompatibility40 is 0;
+// January 1st, midnight). A text that does not match the template
+// completely, or that gives an invalid date, is refused with -1 and leaves
+// the record unchanged.
 #ifndef ZEDEDOZE_ZVDATE_H
 #define ZEDEDOZE_ZVDATE_H
 

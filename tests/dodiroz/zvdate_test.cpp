@@ -3,23 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <date_records.h>
+
 #include <cstring>
 #include <string>
 
 namespace {
-
-ZvDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int fraction = 0)
-{
-    ZvDate date = {};
-    date.m_nYear = year;
-    date.m_nMonth = static_cast<unsigned char>(month);
-    date.m_nDay = static_cast<unsigned char>(day);
-    date.m_nHour = static_cast<unsigned char>(hour);
-    date.m_nMinute = static_cast<unsigned char>(minute);
-    date.m_nSecond = static_cast<unsigned char>(second);
-    date.m_nFraction = fraction;
-    return date;
-}
 
 std::u16string widen(const char* text)
 {

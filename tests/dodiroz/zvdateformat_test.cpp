@@ -3,23 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <date_records.h>
+
+#include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
-
-ZvDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int fraction = 0)
-{
-    ZvDate date = {};
-    date.m_nYear = year;
-    date.m_nMonth = static_cast<unsigned char>(month);
-    date.m_nDay = static_cast<unsigned char>(day);
-    date.m_nHour = static_cast<unsigned char>(hour);
-    date.m_nMinute = static_cast<unsigned char>(minute);
-    date.m_nSecond = static_cast<unsigned char>(second);
-    date.m_nFraction = fraction;
-    return date;
-}
 
 std::u16string widen(const std::string& text)
 {
@@ -59,13 +52,16 @@ TEST(ZvDateFormatPrint, EveryFieldInBothCharacterTypes)
         {"yyyy-mm-dd hh24:mi:ss", "2004-02-29 13:05:09"},
         {"YY", "04"},
         {"MON Mon mon", "FEB Feb feb"},
-        {"MONTH Month month", "FEBRUARY February february"},
+        {"MONTH Month month", "FEBRUARY  February  february "},
+        {"FMMONTH FMMonth fmmonth", "FEBRUARY February february"},
         {"DDD", "060"},
         {"DY Dy dy", "SUN Sun sun"},
-        {"DAY Day day", "SUNDAY Sunday sunday"},
+        {"DAY Day day", "SUNDAY    Sunday    sunday   "},
+        {"FMDAY FMDay FMday", "SUNDAY Sunday sunday"},
+        {"FMYYYY FMYY FMMM FMDD FMDDD FMHH24 FMHH FMMI FMSS FMMS FMUS FMNS", "2004 4 2 29 60 13 1 5 9 123 123456 123456789"},
         {"HH12 HH AM am PM", "01 01 PM pm PM"},
         {"SS.MS SS.US SS.NS", "09.123 09.123456 09.123456789"},
-        {"\"Day\" DD \"of\" Month", "Day 29 of February"},
+        {"\"Day\" DD \"of\" Month", "Day 29 of February "},
         {"\"say \\\"hi\\\" \\\\ \"YYYY", "say \"hi\" \\ 2004"},
         {"(YYYY) [MM]; {DD}, _/\\|#", "(2004) [02]; {29}, _/\\|#"},
         {"YYYYMMDDHH24MISS", "20040229130509"},
@@ -89,7 +85,8 @@ TEST(ZvDateFormatPrint, HoursAroundNoonAndMidnight)
         EXPECT_EQ(print(makeDate(2020, 1, 1, c.hour), "HH12 AM"), c.expected);
     }
     EXPECT_EQ(print(makeDate(1, 1, 1), "YYYY DY DDD"), "0001 MON 001");
-    EXPECT_EQ(print(makeDate(2000, 12, 31), "DDD Day"), "366 Sunday");
+    EXPECT_EQ(print(makeDate(2000, 12, 31), "DDD Day"), "366 Sunday   ");
+    EXPECT_EQ(print(makeDate(4, 1, 1, 0), "FMYYYY FMHH12 FMMI FMSS FMMS"), "4 12 0 0 000");
 }
 
 TEST(ZvDateFormatPrint, UTF16LiteralsPassThrough)
@@ -133,6 +130,10 @@ TEST(ZvDateFormatCompile, RefusesWhatIsNotATemplate)
 {
     const char* formats[] = {
         "", "YYYY-QQ", "YYYYY", "Date: YYYY", "YYYY\"open", "HH25", "MM1", "\x01", "YYYY\xC3\xA9",
+        // Spellings to_char reads as other fields or as literal text.
+        "Am", "Pm", "dY", "mON", "Yyyy", "hh24:Mi", "mONTH", "dAY", "Dd", "Mm", "Hh24", "MONth",
+        // Fill mode only before a field.
+        "FM", "YYYY FM", "FM-DD", "Fm DD", "fM DD", "FMFMDD",
     };
     for (const char* format : formats) {
         SCOPED_TRACE(format);
@@ -160,6 +161,20 @@ TEST(ZvDateFormatCompile, TwelveHourClockNeedsAMeridiemOnlyForParsing)
     EXPECT_EQ(compiled, nullptr);
     EXPECT_EQ(ZvDate::compileFormatSet("HH:MI PM", compiled), 0);
     ZvDate::deleteCompiledFormat(compiled);
+}
+
+TEST(ZvDateFormatCompile, FillModeNumberRunningIntoDigitsPrintsOnly)
+{
+    // "FMHH24MI" prints 01:05 as "105": no reader can tell where the hour ends.
+    for (const char* format : {"FMHH24MI", "FMDD\"1\"", "YYYYFMMMDD"}) {
+        SCOPED_TRACE(format);
+        ZvDateCompiledFormat<char>* compiled = nullptr;
+        EXPECT_EQ(ZvDate::compileFormatGet(format, compiled), 0);
+        ZvDate::deleteCompiledFormat(compiled);
+        EXPECT_NE(ZvDate::compileFormatSet(format, compiled), 0);
+        EXPECT_EQ(compiled, nullptr);
+    }
+    EXPECT_EQ(print(makeDate(2004, 2, 9, 1, 5), "FMHH24MI"), "105");
 }
 
 struct ParseCase {
@@ -211,6 +226,22 @@ TEST(ZvDateFormatParse, ReadsTemplatesInBothCharacterTypes)
         {"MM/DD", "12/31", true, makeDate(1, 12, 31)},
         {"YYYY", "+004", false, {}},
         {"YYYY", "", false, {}},
+        // Names padded to nine characters as to_char prints them, or not padded.
+        {"Month DD YYYY", "May       07 2023", true, makeDate(2023, 5, 7)},
+        {"Month DD YYYY", "May 07 2023", true, makeDate(2023, 5, 7)},
+        {"Month DD YYYY", "May    07 2023", false, {}},
+        {"Month DD YYYY", "September 07 2023", true, makeDate(2023, 9, 7)},
+        {"MonthYYYY", "May      2023", true, makeDate(2023, 5, 1)},
+        {"MonthYYYY", "May2023", true, makeDate(2023, 5, 1)},
+        {"Day, DD Month YYYY", "Sunday   , 07 May       2023", true, makeDate(2023, 5, 7)},
+        {"Day, DD Month YYYY", "Sunday, 07 May 2023", true, makeDate(2023, 5, 7)},
+        // Fill mode: no padding, numbers without their leading zeros.
+        {"FMMonth DD", "May 07", true, makeDate(1, 5, 7)},
+        {"FMMonth DD", "May       07", false, {}},
+        {"FMDD/FMMM/YYYY", "7/5/2023", true, makeDate(2023, 5, 7)},
+        {"FMDD/FMMM/YYYY", "07/05/2023", true, makeDate(2023, 5, 7)},
+        {"FMYY", "4", true, makeDate(2004, 1, 1)},
+        {"fmhh12:mi am", "9:08 pm", true, makeDate(1, 1, 1, 21, 8)},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.format << " <- \"" << c.text << "\"");
@@ -269,6 +300,77 @@ TEST(ZvDateFormatParse, PrintedTextReadsBack)
         ZvDate::deleteCompiledFormat(get);
         ZvDate::deleteCompiledFormat(set);
     }
+}
+
+// PostgreSQL 15's to_char of fixed timestamps by many templates
+// (tests/fixtures/dates/make_to_char_table.sh made the table).
+struct ToCharRow {
+    std::string format;
+    ZvDate date;
+    std::string text;
+};
+
+std::vector<ToCharRow> toCharTable()
+{
+    std::vector<ToCharRow> rows;
+    std::ifstream file(ZDZ_TEST_FIXTURES "/dates/to_char.tsv");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        const std::size_t tab1 = line.find('\t');
+        const std::size_t tab2 = line.find('\t', tab1 + 1);
+        if (tab1 == std::string::npos || tab2 == std::string::npos)
+            continue;
+        int f[7] = {};
+        if (std::sscanf(line.c_str() + tab1 + 1, "%d-%d-%d %d:%d:%d.%d", &f[0], &f[1], &f[2], &f[3], &f[4], &f[5],
+                        &f[6]) != 7)
+            continue;
+        rows.push_back({line.substr(0, tab1), makeDate(f[0], f[1], f[2], f[3], f[4], f[5], f[6] * 1000),
+                        line.substr(tab2 + 1)});
+    }
+    return rows;
+}
+
+TEST(ZvDateFormatToChar, PrintsAsPostgreSqlDoes)
+{
+    // Spellings to_char takes as literal text or as fields of its own: refused, never printed otherwise.
+    const std::set<std::string> refused = {"Am", "Pm", "dY", "mON", "Yyyy", "hh24:Mi", "mONTH", "dAY", "Dd", "Mm"};
+    const std::vector<ToCharRow> rows = toCharTable();
+    ASSERT_GE(rows.size(), 40u * 7) << "tests/fixtures/dates/to_char.tsv not read";
+    std::set<std::string> formats;
+    int readBack = 0;
+    for (const ToCharRow& row : rows) {
+        SCOPED_TRACE(row.format + " of " + row.text);
+        formats.insert(row.format);
+        ZvDateCompiledFormat<char>* get = nullptr;
+        const int compiled = ZvDate::compileFormatGet(row.format.c_str(), get);
+        if (refused.count(row.format) != 0) {
+            EXPECT_NE(compiled, 0);
+            continue;
+        }
+        ASSERT_EQ(compiled, 0);
+        EXPECT_EQ(print(row.date, row.format.c_str()), row.text);
+        EXPECT_EQ(print(row.date, widen(row.format).c_str()), widen(row.text));
+
+        // What parses reads to_char's text back to a date that prints the same.
+        ZvDateCompiledFormat<char>* set = nullptr;
+        if (ZvDate::compileFormatSet(row.format.c_str(), set) == 0) {
+            ZvDate back = makeDate(2000, 1, 1);
+            if (back.Set(row.text.c_str(), set) == 0) {
+                ++readBack;
+                char again[128];
+                ASSERT_EQ(back.Get(again, get, nullptr), 0);
+                EXPECT_EQ(std::string(again), row.text);
+            }
+        }
+        ZvDate::deleteCompiledFormat(set);
+        ZvDate::deleteCompiledFormat(get);
+    }
+    EXPECT_GE(formats.size(), 40u + refused.size());
+    // Every template with a whole date in it reads back: 7 timestamps of
+    // the dozen such templates at least.
+    EXPECT_GE(readBack, 7 * 12);
 }
 
 TEST(ZvDateFormatParse, NullArgumentsAreRefused)

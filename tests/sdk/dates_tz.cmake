@@ -2,10 +2,13 @@
 # offset, west and east of Greenwich, a half-hour offset, a zone that keeps
 # daylight-saving time at the 2038 limit (its correction is not 0), and a
 # zone that keeps daylight-saving time all year (the standard-offset search
-# must give up). The zone data comes from the tzdata package (scripts/deps).
+# must give up); Kathmandu (+5:30 to +5:45 in 1986), Casablanca (daylight
+# saving suspended in Ramadan) and Chatham (+12:45/+13:45) catch offsets
+# taken from the wrong moment. The zone data comes from the tzdata package
+# (scripts/deps).
 if(TARGET sdk_tests)
   foreach(zone IN ITEMS UTC America/New_York Europe/Berlin Asia/Kolkata Australia/Sydney
-                        "XST-1XDT-2,0/0,J365/26")
+                        Asia/Kathmandu Africa/Casablanca Pacific/Chatham "XST-1XDT-2,0/0,J365/26")
     string(MAKE_C_IDENTIFIER "${zone}" zone_id)
     add_test(NAME sdk.dates_tz.${zone_id} COMMAND sdk_tests --gtest_filter=DateConvert.*)
     set_tests_properties(sdk.dates_tz.${zone_id} PROPERTIES LABELS sdk ENVIRONMENT "TZ=${zone}")

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <assert_recorder.h>
+#include <date_records.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <limits>
 #include <memory>
 #include <string>
@@ -19,19 +23,6 @@
 namespace {
 
 constexpr std::int64_t kLimit = 2147397247;
-
-ZvDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int fraction = 0)
-{
-    ZvDate date = {};
-    date.m_nYear = year;
-    date.m_nMonth = static_cast<unsigned char>(month);
-    date.m_nDay = static_cast<unsigned char>(day);
-    date.m_nHour = static_cast<unsigned char>(hour);
-    date.m_nMinute = static_cast<unsigned char>(minute);
-    date.m_nSecond = static_cast<unsigned char>(second);
-    date.m_nFraction = fraction;
-    return date;
-}
 
 // An independent reference: days from 1970-01-01 of a proleptic Gregorian date.
 std::int64_t daysFromCivil(std::int64_t y, unsigned m, unsigned d)
@@ -148,12 +139,12 @@ TEST_F(DateConvert, EveryUtcDateUpTo1970RoundTrips)
 
 TEST_F(DateConvert, UtcCountsAreExactAcrossTheCalendar)
 {
-    // Both branches, sampled: noon-free hours keep the C library branch away
-    // from the zone's night-time changes.
+    // Sampled over the calendar, densely where the zone changes its offset;
+    // every hour of the day occurs, the zone's change hours too.
     for (int year = 1; year <= 9999; year += (year < 1960 || year > 2050) ? 37 : 1) {
         for (int month = 1; month <= 12; ++month) {
             for (int day : {10, 20}) {
-                ZvDate date = makeDate(year, month, day, 18, 30, 15);
+                ZvDate date = makeDate(year, month, day, (year + month + day) % 24, 30, 15);
                 SCOPED_TRACE(show(date));
                 std::int64_t seconds = 0;
                 int fraction = 0;
@@ -164,6 +155,36 @@ TEST_F(DateConvert, UtcCountsAreExactAcrossTheCalendar)
                 ASSERT_TRUE(fieldsAre(back, date));
             }
         }
+    }
+}
+
+TEST_F(DateConvert, UtcCountsDoNotDependOnTheZone)
+{
+    // UTC fields where the zone's offset has changed since 1970 or lies in
+    // a local gap, each a count that used to come out wrong in some zone.
+    struct Case {
+        ZvDate date;
+        std::int64_t seconds;
+    } const cases[] = {
+        {makeDate(2012, 12, 9, 14, 36, 51), 1355063811}, // Kathmandu went from +5:30 to +5:45 in 1986
+        {makeDate(2038, 1, 18, 3, 14, 8), 2147397248},
+        {makeDate(2038, 1, 18, 3, 14, 7), 2147397247},
+        {makeDate(1971, 4, 25, 2, 30, 0), 41394600},     // New York's 1971 gap, as local fields
+        {makeDate(1980, 4, 6, 3, 30, 0), 323839800},     // Berlin's 1980 gap
+        {makeDate(2027, 5, 21, 18, 11, 3), 1810923063},  // Casablanca's Ramadan standard time
+        {makeDate(1971, 10, 31, 1, 30, 0), 57720600},    // New York's 1971 repeated hour
+        {makeDate(2008, 4, 6, 2, 50, 0), 1207450200},    // Chatham's 2008 repeated hour
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(show(c.date));
+        std::int64_t seconds = 0;
+        int fraction = 0;
+        ASSERT_EQ(m_dates.getSeconds(&c.date, IFALSE, &seconds, &fraction), ISUCCESS);
+        EXPECT_EQ(seconds, c.seconds);
+        EXPECT_EQ(seconds, utcCount(c.date));
+        ZvDate back = {};
+        ASSERT_EQ(m_dates.setFromSeconds(&back, IFALSE, c.seconds, 0), ISUCCESS);
+        EXPECT_TRUE(fieldsAre(back, c.date));
     }
 }
 
@@ -231,32 +252,48 @@ TEST_F(DateConvert, LocalCountsOfTheCLibraryRangeRoundTrip)
         ZvDate date = {};
         ASSERT_EQ(m_dates.setFromSeconds(&date, ITRUE, t, 0), ISUCCESS);
         ASSERT_TRUE(fieldsAre(date, localOf(t)));
-        if (date.m_nHour < 4 || date.m_nYear == 1970)
-            continue; // repeated night hours and 1970's fixed offset need not come back
+        if (date.m_nYear == 1970)
+            continue; // 1970 takes the fixed standard offset
         std::int64_t seconds = 0;
         int fraction = 0;
         ASSERT_EQ(m_dates.getSeconds(&date, ITRUE, &seconds, &fraction), ISUCCESS);
-        ASSERT_EQ(seconds, t) << show(date);
+        if (seconds != t) {
+            // Only the later instant of a repeated local time gives the earlier one back.
+            ASSERT_LT(seconds, t) << show(date);
+            ASSERT_TRUE(fieldsAre(localOf(seconds), date));
+        }
     }
 }
 
 TEST_F(DateConvert, OutsideTheCalendarFailsAndTouchesNothing)
 {
+    // A local count converts when both the instant and its local fields lie
+    // in the calendar; fields beyond the limit take the correction.
     const std::int64_t std = m_dates.stdZoneOffset();
     const std::int64_t correction = m_dates.limitCorrection();
+    const std::int64_t first = -62135596800;
+    const std::int64_t last = 253402300799;
+    auto localInside = [&](std::int64_t count) {
+        const std::int64_t wall = count - correction + std;
+        return count >= first && count <= last && wall >= first && wall <= last;
+    };
     struct Case {
         IBOOLEAN isLocal;
         std::int64_t count;
         bool inside;
     } cases[] = {
-        {IFALSE, -62135596800, true},
-        {IFALSE, -62135596801, false},
-        {IFALSE, 253402300799, true},
-        {IFALSE, 253402300800, false},
-        {ITRUE, -62135596800 - std, true},
-        {ITRUE, -62135596801 - std, false},
-        {ITRUE, 253402300799 - std + correction, true},
-        {ITRUE, 253402300800 - std + correction, false},
+        {IFALSE, first, true},
+        {IFALSE, first - 1, false},
+        {IFALSE, last, true},
+        {IFALSE, last + 1, false},
+        {ITRUE, first, localInside(first)},
+        {ITRUE, first - 1, false},
+        {ITRUE, first - std, localInside(first - std)},
+        {ITRUE, first - std - 1, false},
+        {ITRUE, last, localInside(last)},
+        {ITRUE, last + 1, false},
+        {ITRUE, last - std + correction, localInside(last - std + correction)},
+        {ITRUE, last - std + correction + 1, false},
         {IFALSE, std::numeric_limits<std::int64_t>::min(), false},
         {IFALSE, std::numeric_limits<std::int64_t>::max(), false},
         {ITRUE, std::numeric_limits<std::int64_t>::min(), false},
@@ -451,6 +488,142 @@ TEST_F(DateConvertInZone, ZoneThatKeepsDaylightSavingAllYearEndsItsSearch)
     int fraction = 0;
     ASSERT_EQ(m_pDates->getSeconds(&date, IFALSE, &seconds, &fraction), ISUCCESS);
     EXPECT_EQ(seconds, utcCount(date));
+}
+
+// Local times around every change of offset from 1971 to 2037, with the
+// instants Python's zoneinfo gives them (fold=0), per zone
+// (tests/fixtures/dates/make_zoneinfo_table.py).
+struct ZoneinfoRow {
+    ZvDate local;        // the local fields converted
+    std::string kind;    // plain, gap, repeated or edge
+    std::int64_t instant; // zoneinfo's instant of them
+    ZvDate shown;        // zoneinfo's local fields of that instant
+};
+
+std::map<std::string, std::vector<ZoneinfoRow>> zoneinfoTable()
+{
+    std::map<std::string, std::vector<ZoneinfoRow>> table;
+    std::ifstream file(ZDZ_TEST_FIXTURES "/dates/zoneinfo_local.tsv");
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.empty() || line[0] == '#')
+            continue;
+        std::istringstream in(line);
+        std::string zone;
+        ZoneinfoRow row;
+        int f[6], g[6];
+        in >> zone >> f[0] >> f[1] >> f[2] >> f[3] >> f[4] >> f[5] >> row.kind >> row.instant >> g[0] >> g[1] >> g[2] >>
+            g[3] >> g[4] >> g[5];
+        if (!in)
+            continue;
+        row.local = makeDate(f[0], f[1], f[2], f[3], f[4], f[5]);
+        row.shown = makeDate(g[0], g[1], g[2], g[3], g[4], g[5]);
+        table[zone].push_back(row);
+    }
+    return table;
+}
+
+TEST_F(DateConvertInZone, LocalTimesAgreeWithZoneinfo)
+{
+    const auto table = zoneinfoTable();
+    ASSERT_EQ(table.size(), 6u) << "tests/fixtures/dates/zoneinfo_local.tsv not read";
+    for (const auto& [zone, rows] : table) {
+        SCOPED_TRACE(zone);
+        useZone(zone.c_str());
+        int ambiguous = 0;
+        for (const ZoneinfoRow& row : rows) {
+            SCOPED_TRACE(show(row.local) + " " + row.kind);
+            std::int64_t seconds = 0;
+            int fraction = 0;
+            ASSERT_EQ(m_pDates->getSeconds(&row.local, ITRUE, &seconds, &fraction), ISUCCESS);
+            EXPECT_EQ(seconds, row.instant);
+            ZvDate back = {};
+            ASSERT_EQ(m_pDates->setFromSeconds(&back, ITRUE, row.instant, 0), ISUCCESS);
+            EXPECT_TRUE(fieldsAre(back, row.shown));
+            ambiguous += row.kind == "gap" || row.kind == "repeated";
+        }
+        EXPECT_GT(ambiguous, 0);
+        TearDown();
+    }
+}
+
+TEST_F(DateConvertInZone, RepeatedAndSkippedTimesDoNotDependOnWhatCameBefore)
+{
+    // The C library's mktime reads a repeated hour by the offset of its
+    // previous call; the conversion must give one answer in any order and
+    // in any thread.
+    const auto table = zoneinfoTable();
+    for (const char* zone : {"America/New_York", "Europe/Berlin", "Australia/Sydney", "Africa/Casablanca",
+                             "Pacific/Chatham"}) {
+        SCOPED_TRACE(zone);
+        const auto found = table.find(zone);
+        ASSERT_NE(found, table.end());
+        std::vector<ZoneinfoRow> rows;
+        for (const ZoneinfoRow& row : found->second)
+            if (row.kind != "plain")
+                rows.push_back(row);
+        useZone(zone);
+        auto mismatches = [&](bool backwards) {
+            int count = 0;
+            for (std::size_t k = 0; k < rows.size(); ++k) {
+                const ZoneinfoRow& row = rows[backwards ? rows.size() - 1 - k : k];
+                std::int64_t seconds = 0;
+                int fraction = 0;
+                // A conversion far away in between, so that any remembered offset is the other one.
+                ZvDate other = makeDate(row.local.m_nYear, 13 - row.local.m_nMonth, 15, 12);
+                m_pDates->getSeconds(&other, ITRUE, &seconds, &fraction);
+                if (m_pDates->getSeconds(&row.local, ITRUE, &seconds, &fraction) != ISUCCESS || seconds != row.instant)
+                    ++count;
+            }
+            return count;
+        };
+        EXPECT_EQ(mismatches(false), 0);
+        EXPECT_EQ(mismatches(true), 0);
+        std::vector<int> perThread(4, -1);
+        std::vector<std::thread> threads;
+        for (int k = 0; k < 4; ++k)
+            threads.emplace_back([&, k] { perThread[k] = mismatches(k % 2 == 1); });
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(perThread, std::vector<int>(4, 0));
+        TearDown();
+    }
+}
+
+TEST_F(DateConvertInZone, LocalCountsOutsideTheCalendarFail)
+{
+    struct Case {
+        const char* zone;
+        ZvDate local;
+        bool inside;
+        std::int64_t seconds;
+    } const cases[] = {
+        {"America/New_York", makeDate(9999, 12, 31, 23, 59, 59), false, 0}, // 10000-01-01 04:59:59 UTC
+        {"America/New_York", makeDate(9999, 12, 31, 18, 59, 59), true, 253402300799},
+        {"America/New_York", makeDate(1, 1, 1, 0, 0, 0), true, -62135596800 + 18000},
+        {"Europe/Berlin", makeDate(1, 1, 1, 0, 59, 59), false, 0},          // 0000-12-31 23:59:59 UTC
+        {"Europe/Berlin", makeDate(1, 1, 1, 1, 0, 0), true, -62135596800},
+        {"Europe/Berlin", makeDate(9999, 12, 31, 23, 59, 59), true, 253402300799 - 3600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.zone) + " " + show(c.local));
+        useZone(c.zone);
+        std::int64_t seconds = 77;
+        int fraction = 88;
+        ASSERT_EQ(m_pDates->getSeconds(&c.local, ITRUE, &seconds, &fraction), c.inside ? ISUCCESS : IFAILURE);
+        EXPECT_EQ(seconds, c.inside ? c.seconds : 77);
+        EXPECT_EQ(fraction, c.inside ? 0 : 88);
+        if (c.inside) {
+            ZvDate back = makeDate(5, 5, 5);
+            ASSERT_EQ(m_pDates->setFromSeconds(&back, ITRUE, seconds, 0), ISUCCESS);
+            EXPECT_TRUE(fieldsAre(back, c.local));
+            ZvDate untouched = makeDate(5, 5, 5);
+            EXPECT_EQ(m_pDates->setFromSeconds(&untouched, ITRUE, seconds + (c.local.m_nYear == 1 ? -1 : 1), 0),
+                      IFAILURE);
+            EXPECT_TRUE(fieldsAre(untouched, makeDate(5, 5, 5)));
+        }
+        TearDown();
+    }
 }
 
 TEST_F(DateConvertInZone, LeapSecondIsStoredAsSecond59)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <assert_recorder.h>
+#include <date_records.h>
 #include <host_recorder.h>
 
 #include <cstddef>
@@ -11,19 +12,6 @@
 #include <string>
 
 namespace {
-
-ZvDate makeDate(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int fraction = 0)
-{
-    ZvDate date = {};
-    date.m_nYear = year;
-    date.m_nMonth = static_cast<unsigned char>(month);
-    date.m_nDay = static_cast<unsigned char>(day);
-    date.m_nHour = static_cast<unsigned char>(hour);
-    date.m_nMinute = static_cast<unsigned char>(minute);
-    date.m_nSecond = static_cast<unsigned char>(second);
-    date.m_nFraction = fraction;
-    return date;
-}
 
 bool sameBytes(const ZvDate& a, const ZvDate& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
@@ -260,9 +248,10 @@ TEST_F(DateUtils, CompiledFormatsServeManyCalls)
     ZvDate date = makeDate(2021, 2, 14);
     char16_t text[64];
     ASSERT_EQ(m_dates.getText(&date, text, wide, nullptr), 0);
-    EXPECT_EQ(std::u16string(text), u"Sunday, 14 February 2021");
+    EXPECT_EQ(std::u16string(text), u"Sunday   , 14 February  2021"); // names padded to nine, as in to_char
     ZvDate back = {};
     EXPECT_EQ(m_dates.setFromText(&back, text, wide), 0);
+    EXPECT_EQ(m_dates.setFromText(&back, u"Sunday, 14 February 2021", wide), 0);
     EXPECT_EQ(m_dates.setFromText(&back, u"Monday, 14 February 2021", wide), -1);
 
     char small[8];
