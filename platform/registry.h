@@ -1,9 +1,10 @@
 // registry.h - the Win32 registry calls the library reads the install
 // directory with.
 //
-// On POSIX the registry is a text file in the .reg format, named by
-// ZEDEDOZE_REGISTRY or else /etc/zededoze/registry.reg, read afresh by every
-// RegOpenKeyExA: an open key is a snapshot of its values. Sizes, types and
+// On Windows they are the system's own registry. On POSIX the registry is a
+// text file in the .reg format, named by ZEDEDOZE_REGISTRY or else
+// /etc/zededoze/registry.reg, read afresh by every RegOpenKeyExA: an open
+// key is a snapshot of its values. Sizes, types and
 // result codes are Win32's; a malformed file opens no key (ERROR_BADDB).
 #ifndef ZEDEDOZE_PLATFORM_REGISTRY_H
 #define ZEDEDOZE_PLATFORM_REGISTRY_H
