@@ -9,4 +9,10 @@ set_target_properties(dererido PROPERTIES
   CXX_VISIBILITY_PRESET hidden
   LIBRARY_OUTPUT_DIRECTORY $<TARGET_FILE_DIR:zededoze>)
 add_dependencies(zededoze dererido)
-install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+# On Windows beside zededoze.dll in bin/, where the DLL search order finds
+# it next to the program.
+if(WIN32)
+  install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR})
+else()
+  install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
+endif()

@@ -15,6 +15,12 @@
 #include <limits>
 #include <string>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <filesystem>
+#include <io.h>
+#include <sys/stat.h>
+#include "temp_files.h"
+#endif
 
 
 namespace {
@@ -207,6 +213,26 @@ TEST(ZoStreamMemory, ATextBeyondWhatALengthCanCountIsRefusedAndKeepsTheText)
     EXPECT_EQ(std::u16string(sink.text(), sink.length()), std::u16string(u"kept"));
 }
 
+#if defined(_WIN32)
+// Windows' pipes cannot be read without blocking: a file stands in, written
+// through one descriptor and read back through another, to see exactly what
+// reached it.
+class Pipe {
+public:
+    Pipe() : m_sFile(m_dir.path() + "\\sink")
+    {
+        m_fds[1] = ::_open(m_sFile.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        m_fds[0] = ::_open(m_sFile.c_str(), _O_RDONLY | _O_BINARY);
+        EXPECT_GE(m_fds[1], 0);
+        EXPECT_GE(m_fds[0], 0);
+    }
+    ~Pipe()
+    {
+        ::_close(m_fds[0]);
+        if (m_fds[1] >= 0)
+            ::_close(m_fds[1]);
+    }
+#else
 // A pipe whose read end does not block, to see exactly what reached it.
 class Pipe {
 public:
@@ -221,6 +247,7 @@ public:
         if (m_fds[1] >= 0)
             ::close(m_fds[1]);
     }
+#endif
     int writeEnd() const { return m_fds[1]; }
     void closeWriteEnd()
     {
@@ -240,6 +267,10 @@ public:
     }
 
 private:
+#if defined(_WIN32)
+    TempDir m_dir;
+    std::string m_sFile;
+#endif
     int m_fds[2];
 };
 
@@ -320,7 +351,9 @@ TEST(ZoStreamDescriptor, TheDescriptorStaysTheCallers)
         zostream s(pipe.writeEnd());
         s << "one";
     }
+#if !defined(_WIN32)
     EXPECT_NE(::fcntl(pipe.writeEnd(), F_GETFD), -1); // still open
+#endif
     EXPECT_EQ(::write(pipe.writeEnd(), "two", 3), 3);
     EXPECT_EQ(pipe.drain(), "onetwo");
 }

@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
@@ -45,11 +46,23 @@ void* allocate(std::size_t size, std::size_t alignment)
     if (size == 0)
         size = 1;
     void* block = nullptr;
+#if defined(_WIN32)
+    // No posix_memalign, and _aligned_malloc's blocks need a free of their
+    // own: every block keeps the start of its allocation just before it.
+    if (alignment < alignof(std::max_align_t))
+        alignment = alignof(std::max_align_t);
+    if (void* raw = rawMalloc(size + alignment + sizeof(void*))) {
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+        block = reinterpret_cast<void*>((first + alignment - 1) & ~(std::uintptr_t(alignment) - 1));
+        static_cast<void**>(block)[-1] = raw;
+    }
+#else
     if (alignment <= alignof(std::max_align_t)) {
         block = rawMalloc(size);
     } else if (posix_memalign(&block, alignment, size) != 0) {
         block = nullptr;
     }
+#endif
     if (block)
         g_live.fetch_add(1, std::memory_order_relaxed);
     return block;
@@ -60,7 +73,11 @@ void release(void* block)
     if (!block)
         return;
     g_live.fetch_sub(1, std::memory_order_relaxed);
+#if defined(_WIN32)
+    std::free(static_cast<void**>(block)[-1]);
+#else
     std::free(block);
+#endif
 }
 
 void* allocateOrThrow(std::size_t size, std::size_t alignment)
