@@ -123,14 +123,19 @@ endfunction()
 
 # Fails the configure when a source under one of the folder globs given is in
 # no layer, or in more than one: a unit in a new folder must be given its
-# place in the layers, not be left out of the library.
+# place in the layers, not be left out of the library. EXCLUDE names folders
+# whose sources are no part of the library (a build-machine tool).
 function(zdz_layer_check_sources)
+  cmake_parse_arguments(C "" "" "EXCLUDE" ${ARGN})
   get_property(claimed GLOBAL PROPERTY ZDZ_LAYER_SOURCES)
   set(globs "")
-  foreach(pattern IN LISTS ARGN)
+  foreach(pattern IN LISTS C_UNPARSED_ARGUMENTS)
     list(APPEND globs ${PROJECT_SOURCE_DIR}/${pattern})
   endforeach()
   file(GLOB_RECURSE present CONFIGURE_DEPENDS ${globs})
+  foreach(folder IN LISTS C_EXCLUDE)
+    list(FILTER present EXCLUDE REGEX "^${PROJECT_SOURCE_DIR}/${folder}/")
+  endforeach()
   set(unclaimed "")
   foreach(source IN LISTS present)
     list(FIND claimed ${source} index)

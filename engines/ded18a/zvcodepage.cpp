@@ -6,6 +6,7 @@
 #include <mutex>
 #include <new>
 
+#include "ded18a/zvcodepage_list.h"
 #include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvcodepage_tables.h"
 #include "sdkassert.h"
@@ -14,53 +15,9 @@ using namespace zvcp;
 
 namespace {
 
-struct PageEntry {
-    unsigned int id;
-    ZvCodePage::EKind kind;
-    const char* charset;
-    unsigned int maxBytes;
-    unsigned int shiftSize;
-};
-
-const ZvCodePage::EKind SB = ZvCodePage::SINGLE_BYTE;
-const ZvCodePage::EKind MB = ZvCodePage::MULTI_BYTE;
-
-const PageEntry kPages[] = {
-    {20127, SB, "US-ASCII", 1, 0},
-    {28591, SB, "ISO-8859-1", 1, 0},
-    {28592, SB, "ISO-8859-2", 1, 0},
-    {28593, SB, "ISO-8859-3", 1, 0},
-    {28594, SB, "ISO-8859-4", 1, 0},
-    {28595, SB, "ISO-8859-5", 1, 0},
-    {28596, SB, "ISO-8859-6", 1, 0},
-    {28597, SB, "ISO-8859-7", 1, 0},
-    {28598, SB, "ISO-8859-8", 1, 0},
-    {28599, SB, "ISO-8859-9", 1, 0},
-    {28605, SB, "ISO-8859-15", 1, 0},
-    {1250, SB, "windows-1250", 1, 0},
-    {1251, SB, "windows-1251", 1, 0},
-    {1252, SB, "windows-1252", 1, 0},
-    {1253, SB, "windows-1253", 1, 0},
-    {1254, SB, "windows-1254", 1, 0},
-    {1255, SB, "windows-1255", 1, 0},
-    {1256, SB, "windows-1256", 1, 0},
-    {1257, SB, "windows-1257", 1, 0},
-    {1258, SB, "windows-1258", 1, 0},
-    {437, SB, "ibm-437", 1, 0},
-    {850, SB, "ibm-850", 1, 0},
-    {858, SB, "ibm-858", 1, 0},
-    {866, SB, "ibm-866", 1, 0},
-    {874, SB, "windows-874", 1, 0},
-    {932, MB, "windows-932", 2, 0},
-    {936, MB, "windows-936", 2, 0},
-    {949, MB, "windows-949", 2, 0},
-    {950, MB, "windows-950", 2, 0},
-    {51932, MB, "EUC-JP", 3, 0},
-    {54936, MB, "GB18030", 4, 0},
-    {50220, ZvCodePage::ISO2022JP, "ISO-2022-JP", 2, 3},
-    {65001, ZvCodePage::UTF8, "UTF-8", 3, 0},
-};
-const unsigned int kPageCount = sizeof kPages / sizeof kPages[0];
+using PageEntry = ZvPageEntry;
+const auto& kPages = kZvPages;
+const unsigned int kPageCount = kZvPageCount;
 
 // One slot per page: its description, made with its tables on first use.
 struct PageSlot {
@@ -83,7 +40,7 @@ int indexOf(unsigned int id)
     return -1;
 }
 
-inline std::uint32_t fromEntry(const ZvCodePageTables& t, IUChar c)
+inline std::uint32_t fromEntry(const ZvCodePageData& t, IUChar c)
 {
     return t.fromBlocks[t.fromStage1[c >> 8] * 256u + (c & 0xFF)];
 }
@@ -106,20 +63,15 @@ const ZvCodePage* ZvCodePage::get(unsigned int id)
     try {
         std::call_once(slot.once, [&slot, index] {
             const PageEntry& e = kPages[index];
-            const ZvCodePageTables* tables = nullptr;
+            const ZvCodePageData* tables = nullptr;
             if (e.kind != UTF8) {
-                bool outOfMemory = false;
-                tables = zvBuildCodePageTables(e.kind, e.charset, outOfMemory);
-                if (outOfMemory)
-                    throw std::bad_alloc();
+                tables = zvCompiledCodePage(e.id);
                 if (tables == nullptr)
                     return;
             }
             slot.page = new (std::nothrow) ZvCodePage(e.id, e.kind, e.charset, e.maxBytes, e.shiftSize, tables);
-            if (slot.page == nullptr) {
-                delete tables;
+            if (slot.page == nullptr)
                 throw std::bad_alloc();
-            }
         });
     } catch (const std::bad_alloc&) {
         ZDZ_ASSERT(!"memory for a code page's tables");
@@ -390,7 +342,7 @@ __attribute__((target("avx2"))) std::size_t sbcsNarrowAvx2(const IUChar* src, st
 std::size_t ZvCodePage::sbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
                                         char* dst, std::size_t cap, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     const std::uint8_t* table = t.sbcsFrom.data();
     const char sub = t.subBytes[0];
     std::size_t i = 0, o = 0;
@@ -459,7 +411,7 @@ std::size_t ZvCodePage::sbcsToUnicode(const unsigned char* src, std::size_t n, s
 std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
                                         char* dst, std::size_t cap, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     const std::uint32_t* table = t.mbcsFrom.data();
     unsigned char* d = reinterpret_cast<unsigned char*>(dst);
     std::size_t i = 0, o = 0;
@@ -554,7 +506,7 @@ std::size_t ZvCodePage::mbcsFromUnicode(const IUChar* src, std::size_t n, std::s
 std::size_t ZvCodePage::mbcsToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed,
                                       IUChar* dst, std::size_t cap, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     const std::uint32_t* nodes = t.toNodes.data();
     std::size_t i = 0, o = 0;
     while (i < n) {
@@ -706,7 +658,7 @@ int escapeState(const unsigned char* s, std::size_t n)
 std::size_t ZvCodePage::jisFromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed,
                                        char* dst, std::size_t cap, int& state, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     if (state < ZV_JIS_ASCII || state > ZV_JIS_KATAKANA)
         state = ZV_JIS_ASCII;
     std::size_t i = 0, o = 0;
@@ -761,7 +713,7 @@ std::size_t ZvCodePage::jisFromUnicode(const IUChar* src, std::size_t n, std::si
 std::size_t ZvCodePage::jisToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed,
                                      IUChar* dst, std::size_t cap, int& state, bool flush) const
 {
-    const ZvCodePageTables& t = *m_pTables;
+    const ZvCodePageData& t = *m_pTables;
     if (state < ZV_JIS_ASCII || state > ZV_JIS_KATAKANA)
         state = ZV_JIS_ASCII;
     std::size_t i = 0, o = 0;

@@ -1,10 +1,11 @@
 // zvcodepage.h - the text engine's code pages: conversion between UTF-16
 // and the multibyte form of one code page, by tables.
 //
-// Each code page of the table is described once per process. Its conversion
-// tables are built on first use from the platform's converters (under a
-// once-flag), are read-only from then on and are shared by every locale and
-// thread: a conversion takes no lock and opens no converter.
+// Each code page of the table is described once per process (under a
+// once-flag). Its conversion tables are read-only data compiled into the
+// library (generated at build time from the build machine's converters),
+// shared by every locale, thread and process: a conversion takes no lock
+// and opens no converter.
 //
 //   const ZvCodePage* sjis = ZvCodePage::get(932);
 //   std::size_t used = 0;
@@ -25,7 +26,7 @@
 
 #include <zededoze/iframe.h>
 
-struct ZvCodePageTables;
+struct ZvCodePageData;
 
 class ZvCodePage {
 public:
@@ -68,7 +69,7 @@ public:
     bool sameRepertoire(const ZvCodePage& other) const;
 
     ZvCodePage(unsigned int id, EKind kind, const char* charset, unsigned int maxBytes,
-               unsigned int shiftSize, const ZvCodePageTables* tables)
+               unsigned int shiftSize, const ZvCodePageData* tables)
         : m_nId(id), m_eKind(kind), m_pCharset(charset), m_nMaxBytes(maxBytes),
           m_nShiftSize(shiftSize), m_pTables(tables) {}
 
@@ -91,7 +92,7 @@ private:
     const char* m_pCharset;             // the platform converter's name
     unsigned int m_nMaxBytes;           // M
     unsigned int m_nShiftSize;          // S
-    const ZvCodePageTables* m_pTables;  // shared read-only tables; null for UTF-8
+    const ZvCodePageData* m_pTables;    // compiled-in read-only tables; null for UTF-8
 };
 
 #endif

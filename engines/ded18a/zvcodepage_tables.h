@@ -1,4 +1,6 @@
-// zvcodepage_tables.h - the read-only conversion tables of one code page.
+// zvcodepage_tables.h - the conversion tables of one code page: as the build
+// makes them (ZvCodePageTables, from the build machine's converters) and as
+// the library holds them, compiled in read-only (ZvCodePageData).
 #ifndef ZEDEDOZE_ZVCODEPAGE_TABLES_H
 #define ZEDEDOZE_ZVCODEPAGE_TABLES_H
 
@@ -19,6 +21,7 @@ enum : std::uint32_t {
 // Character sets of ISO-2022-JP, which are also its shift states.
 enum { ZV_JIS_ASCII = 0, ZV_JIS_ROMAN = 1, ZV_JIS_X0208 = 2, ZV_JIS_KATAKANA = 3 };
 
+// The tables as the generator builds them (gen/zvcodepage_icu.cpp).
 struct ZvCodePageTables {
     // Unicode (BMP) to bytes: block fromStage1[c >> 8] of fromBlocks holds
     // the bytes of c packed first byte lowest (ISO-2022-JP: the character
@@ -53,10 +56,49 @@ struct ZvCodePageTables {
     unsigned int subLength;
 };
 
-// Builds the tables of the page from the platform converter named charset;
-// null when the converter cannot be opened or memory ran out (outOfMemory
-// then set). Throws nothing.
-ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset, bool& outOfMemory);
+// A read-only run of table entries compiled into the library, read as the
+// builder's vector is (data, size, empty, []).
+template <typename T>
+struct ZvTableSpan {
+    const T* p;
+    std::size_t n;
+    const T* data() const { return p; }
+    std::size_t size() const { return n; }
+    bool empty() const { return n == 0; }
+    const T& operator[](std::size_t i) const { return p[i]; }
+};
+
+// The same tables as the library holds them, field for field; the generator
+// writes one per page into the build tree. fromStage1 and fromBlocks are
+// kept for ISO-2022-JP only (the other coders read the flat forms).
+struct ZvCodePageData {
+    const std::uint16_t* fromStage1;     // 256 entries, or null
+    ZvTableSpan<std::uint32_t> fromBlocks;
+    ZvTableSpan<std::uint8_t> sbcsFrom;
+    ZvTableSpan<std::uint32_t> mbcsFrom;
+    ZvTableSpan<std::uint16_t> dbcsFrom;
+    const std::uint16_t* sbcsTo;         // 256 entries
+    ZvTableSpan<std::uint32_t> toNodes;
+    ZvTableSpan<std::uint16_t> gb4;
+    const std::uint16_t* jisRoman;       // 128 entries
+    ZvTableSpan<std::uint16_t> jis0208;
+    const std::uint32_t* roundTrip;      // 65536 / 32 entries
+    bool allSupplementary;
+    bool gb18030;
+    bool asciiIdentity;
+    bool latin1High;
+    char subBytes[4];
+    unsigned int subLength;
+};
+
+// The compiled-in tables of the page (generated); null for UTF-8 and for an
+// identifier outside the table.
+const ZvCodePageData* zvCompiledCodePage(unsigned int id);
+
+// The platform's names (aliases) of a page's charset, as the build
+// machine's converters list them (generated); null-terminated, null for a
+// charset outside the table.
+const char* const* zvCharsetAliases(const char* charset);
 
 // The UTF-8 coder (zvcodepage_utf8.cpp), under ZvCodePage's rules.
 std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& consumed, char* dst,
@@ -64,8 +106,9 @@ std::size_t zvUtf8FromUnicode(const IUChar* src, std::size_t n, std::size_t& con
 std::size_t zvUtf8ToUnicode(const unsigned char* src, std::size_t n, std::size_t& consumed, IUChar* dst,
                             std::size_t cap, bool flush);
 
-// True when name is one of the platform's names (aliases) of charset. Only
-// the alias table is consulted: no converter or data file is opened.
+// True when name is one of the platform's names (aliases) of charset, names
+// compared as the platform compares them (case, punctuation and leading
+// zeros of numbers ignored).
 bool zvCharsetNamesMatch(const char* charset, const char* name);
 
 #endif

@@ -6,9 +6,8 @@
 #include <cstring>
 #include <new>
 
-#include <unicode/uloc.h>
-
 #include "ded18a/zvcodepage.h"
+#include "ded18a/zvuchar_data.h"
 #include "sdkassert.h"
 
 namespace {
@@ -92,13 +91,13 @@ int ZvLocale::create(const char* name, ZvLocale*& out)
         name = "en_US.65001";
     char language[4];
     std::size_t n = takeLetters(name, language, false);
-    if (n == 0 || !inList(uloc_getISOLanguages(), language))
+    if (n == 0 || !inList(zvIsoLanguages, language))
         return 1;
     const char* rest = name + n;
     if (*rest == '_') {
         char country[4];
         std::size_t m = takeLetters(rest + 1, country, true);
-        if (m != 2 || !inList(uloc_getISOCountries(), country))
+        if (m != 2 || !inList(zvIsoCountries, country))
             return 1;
         rest += 1 + m;
     }

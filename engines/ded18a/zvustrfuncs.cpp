@@ -16,8 +16,8 @@
 #include <cstring>
 #include <limits>
 
-#include <unicode/uchar.h>
-#include <unicode/utf16.h>
+#include "zdzutf.h"
+#include "ded18a/zvuchar.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -209,22 +209,21 @@ inline IUChar foldAscii(IUChar c)
 }
 
 // Reads the code point at s[i] (a lone surrogate stands for itself), advances i.
-inline UChar32 nextCodePoint(const IUChar* s, std::size_t& i, std::size_t n)
+inline std::int32_t nextCodePoint(const IUChar* s, std::size_t& i, std::size_t n)
 {
-    UChar32 c = s[i++];
-    if (U16_IS_LEAD(c) && i < n && U16_IS_TRAIL(s[i]))
-        c = U16_GET_SUPPLEMENTARY(c, s[i++]);
+    std::int32_t c = s[i++];
+    if (zdz::utf::isLeadSurrogate(char32_t(c)) && i < n && zdz::utf::isTrailSurrogate(s[i]))
+        c = std::int32_t(zdz::utf::combineSurrogates(char32_t(c), s[i++]));
     return c;
 }
 
 // Orders two code points as their UTF-16 forms order by code unit, so that
 // the "i" comparisons agree with the plain ones on texts without case.
-inline int compareAsUnits(UChar32 x, UChar32 y)
+inline int compareAsUnits(std::int32_t x, std::int32_t y)
 {
     IUChar xu[2], yu[2];
-    int xn = 0, yn = 0;
-    U16_APPEND_UNSAFE(xu, xn, x);
-    U16_APPEND_UNSAFE(yu, yn, y);
+    int xn = int(zdz::utf::encodeUtf16(char32_t(x), xu));
+    int yn = int(zdz::utf::encodeUtf16(char32_t(y), yu));
     if (xu[0] != yu[0])
         return int(xu[0]) - int(yu[0]);
     if (xn == 1 || yn == 1)
@@ -245,8 +244,8 @@ int compareFolded(const IUChar* a, const IUChar* b, std::size_t n)
             ++i; ++j;
             continue;
         }
-        UChar32 ca = u_foldCase(nextCodePoint(a, i, n), U_FOLD_CASE_DEFAULT);
-        UChar32 cb = u_foldCase(nextCodePoint(b, j, n), U_FOLD_CASE_DEFAULT);
+        std::int32_t ca = zvuchar::foldCase(nextCodePoint(a, i, n));
+        std::int32_t cb = zvuchar::foldCase(nextCodePoint(b, j, n));
         if (ca != cb)
             return compareAsUnits(ca, cb);
     }
@@ -255,7 +254,7 @@ int compareFolded(const IUChar* a, const IUChar* b, std::size_t n)
 
 inline bool isBlank(IUChar c)
 {
-    return c == u' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x80 && u_isUWhiteSpace(c));
+    return c == u' ' || (c >= 0x09 && c <= 0x0D) || (c >= 0x80 && zvuchar::isUWhiteSpace(c));
 }
 
 // Value of c as a digit of base (ASCII letters beyond 9), or -1.
@@ -268,8 +267,8 @@ inline int digitValue(IUChar c, int base)
         v = c - u'a' + 10;
     else if (c >= u'A' && c <= u'Z')
         v = c - u'A' + 10;
-    else if (c >= 0x80 && !U16_IS_SURROGATE(c) && u_charType(c) == U_DECIMAL_DIGIT_NUMBER)
-        v = u_charDigitValue(c); // other scripts' decimal digits
+    else if (c >= 0x80 && !zdz::utf::isSurrogate(c) && zvuchar::isdigit(c))
+        v = zvuchar::charDigitValue(c); // other scripts' decimal digits
     else
         return -1;
     return v < base ? v : -1;
@@ -785,7 +784,7 @@ int zvUIsAnyDigit(IUChar c)
 {
     if (c < 0x80)
         return c >= u'0' && c <= u'9';
-    return u_isdigit(c) ? 1 : 0;
+    return zvuchar::isdigit(c) ? 1 : 0;
 }
 
 int zvUIsDigit(IUChar c)
@@ -797,7 +796,7 @@ int zvUIsAlnum(IUChar c)
 {
     if (c < 0x80)
         return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
-    return u_isalnum(c) ? 1 : 0;
+    return zvuchar::isalnum(c) ? 1 : 0;
 }
 
 int zvUIsSpace(IUChar c)

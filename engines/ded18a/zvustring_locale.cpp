@@ -5,15 +5,13 @@
 // locale); invalid bytes become U+FFFD. Case mapping follows the locale's
 // language: where it has rules of its own (Turkish and Azeri dotted and
 // dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
-// through ICU in that language; otherwise the root rules apply, ASCII eight
-// units at a time, the common scripts by table, the rest through ICU's full
-// mappings ("ß" -> "SS").
+// through the full mapping in that language (zvuchar.h); otherwise the root
+// rules apply, ASCII eight units at a time, the common scripts by table, the
+// rest through the full mappings ("ß" -> "SS").
 #include <zededoze/zvustring.h>
 
 #include <cstring>
 #include <new>
-
-#include <unicode/ustring.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -21,6 +19,7 @@
 
 #include "ded18a/zvcodepage.h"
 #include "ded18a/zvlocale.h"
+#include "ded18a/zvuchar.h"
 #include "sdkassert.h"
 
 int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
@@ -73,54 +72,24 @@ namespace {
 
 // Units below kTableSize (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic)
 // whose full mapping needs no context are mapped by table, also when the
-// mapping is longer than the unit ("ß" -> "SS"); the tables are made from
-// ICU's own mappings on first use. Length 0 marks a unit that ICU must map
-// in its context: U+03A3, whose lower case depends on the letters around it
-// (final sigma).
-const unsigned int kTableSize = 0x800;
-
-struct CaseEntry {
-    IUChar units[3];      // the mapping
-    unsigned char length; // its units; 0: ICU maps this unit in context
-};
+// mapping is longer than the unit ("ß" -> "SS"); the tables are compiled in
+// (zvuchar_data.h). Length 0 marks a unit that must be mapped in its
+// context: U+03A3, whose lower case depends on the letters around it (final
+// sigma).
+const unsigned int kTableSize = kZvCaseTableSize;
+using CaseEntry = ZvCaseEntry;
 
 struct CaseTables {
-    CaseEntry upper[kTableSize];
-    CaseEntry lower[kTableSize];
+    const CaseEntry* upper;
+    const CaseEntry* lower;
 };
 
-CaseEntry mappingOf(IUChar c, bool upper)
+CaseTables caseTables()
 {
-    CaseEntry e = {{c, 0, 0}, 1};
-    IUChar out[8];
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t n = upper ? u_strToUpper(out, 8, &c, 1, "", &error) : u_strToLower(out, 8, &c, 1, "", &error);
-    if (U_FAILURE(error) || n < 1 || n > 3) {
-        e.length = 0;
-        return e;
-    }
-    for (int32_t k = 0; k < n; ++k)
-        e.units[k] = out[k];
-    e.length = static_cast<unsigned char>(n);
-    return e;
+    return CaseTables{zvCaseTableUpper, zvCaseTableLower};
 }
 
-const CaseTables& caseTables()
-{
-    static const CaseTables s_tables = [] {
-        CaseTables t;
-        for (unsigned int c = 0; c < kTableSize; ++c) {
-            t.upper[c] = mappingOf(IUChar(c), true);
-            t.lower[c] = mappingOf(IUChar(c), false);
-        }
-        t.upper[0] = t.lower[0] = CaseEntry{{0, 0, 0}, 1};
-        t.lower[0x03A3].length = 0;
-        return t;
-    }();
-    return s_tables;
-}
-
-// The table's units for u, or 0 when ICU must map it.
+// The table's units for u, or 0 when it is mapped in context.
 inline unsigned int tableLength(const CaseEntry* table, IUChar u)
 {
     return u < kTableSize ? table[u].length : 0;
@@ -145,7 +114,7 @@ inline __m128i mapAsciiBlock(__m128i x, bool upper)
 #endif
 
 // Units the table's mapping of p[0, n) takes, or 0 when some unit needs
-// ICU; *stop receives the position of that unit (n when none).
+// the full mapping; *stop receives the position of that unit (n when none).
 std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table, unsigned int* stop)
 {
     std::size_t total = 0;
@@ -265,16 +234,12 @@ void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry
     }
 }
 
-// Maps src[0, n) with ICU into dest (room for cap units); returns the length
-// the mapping needs (more than cap when it did not fit), or -1 on failure.
-int32_t mapWithIcu(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool upper, const char* language)
+// Maps src[0, n) with the full mappings into dest (room for cap units);
+// returns the length the mapping needs (more than cap when it did not fit).
+int32_t mapFull(IUChar* dest, int32_t cap, const IUChar* src, int32_t n, bool upper, const char* language)
 {
-    UErrorCode error = U_ZERO_ERROR;
-    int32_t need = upper ? u_strToUpper(dest, cap, src, n, language, &error)
-                         : u_strToLower(dest, cap, src, n, language, &error);
-    if (error == U_BUFFER_OVERFLOW_ERROR || error == U_STRING_NOT_TERMINATED_WARNING)
-        return need;
-    return U_FAILURE(error) ? -1 : need;
+    return upper ? zvuchar::strToUpper(dest, cap, src, n, language)
+                 : zvuchar::strToLower(dest, cap, src, n, language);
 }
 
 // Languages whose case rules differ from the root rules somewhere.
@@ -346,12 +311,12 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
                     ++j;
             const int32_t runLength = static_cast<int32_t>(j - i);
             int32_t room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-            int32_t need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
+            int32_t need = mapFull(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
             if (need > room) {
                 if (!result.reserve(result.m_nLength + static_cast<unsigned int>(need)))
                     return *this;
                 room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-                need = mapWithIcu(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
+                need = mapFull(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
             }
             if (need < 0 || need > room) {
                 ZDZ_ASSERT(need >= 0 && need <= room);

@@ -1,12 +1,17 @@
-// zvcodepage_icu.cpp - builds a code page's conversion tables once from the
-// platform's (ICU) converter; conversions never touch ICU afterwards.
+// zvcodepage_icu.cpp - builds a code page's conversion tables from the
+// build machine's (ICU) converter; the generator writes them into the
+// library, which never opens a converter.
+#include "zvcodepage_build.h"
+
 #include <cstring>
 #include <new>
 
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 
-#include "ded18a/zvcodepage_tables.h"
+#if defined(ZDZ_HAVE_CODEPAGE_FIXUPS)
+#include "ded18a/zvcodepage_fixups.h"
+#endif
 
 namespace {
 
@@ -16,27 +21,19 @@ bool icuSucceeded(UErrorCode code)
     return code <= U_ZERO_ERROR;
 }
 
+// The caller's converter, set to stop at every unmappable or invalid
+// input so the builder sees it.
 class IcuConverter {
 public:
-    explicit IcuConverter(const char* name)
+    explicit IcuConverter(UConverter* converter) : m_pConverter(converter)
     {
         UErrorCode code = U_ZERO_ERROR;
-        m_pConverter = ucnv_open(name, &code);
-        if (!icuSucceeded(code)) {
-            ucnv_close(m_pConverter);
-            m_pConverter = nullptr;
-            return;
-        }
-        // Stop at every unmappable or invalid input, so the builder sees it.
-        code = U_ZERO_ERROR;
         ucnv_setToUCallBack(m_pConverter, UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
         ucnv_setFromUCallBack(m_pConverter, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &code);
+        ucnv_reset(m_pConverter);
     }
-    ~IcuConverter() { ucnv_close(m_pConverter); }
     IcuConverter(const IcuConverter&) = delete;
     IcuConverter& operator=(const IcuConverter&) = delete;
-
-    bool isOpen() const { return m_pConverter != nullptr; }
 
     // Outcome of decoding one byte sequence as a whole text.
     enum EDecoded { DECODED, TRUNCATED, INVALID };
@@ -333,43 +330,30 @@ void buildIso2022Jp(IcuConverter& cnv, ZvCodePageTables& t)
 
 } // namespace
 
-ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, const char* charset, bool& outOfMemory)
+ZvCodePageTables* zvBuildCodePageTables(ZvCodePage::EKind kind, UConverter* converter, bool gb18030)
 {
-    outOfMemory = false;
-    IcuConverter cnv(charset);
-    if (!cnv.isOpen())
-        return nullptr;
-    ZvCodePageTables* t = new (std::nothrow) ZvCodePageTables();
-    if (t == nullptr) {
-        outOfMemory = true;
-        return nullptr;
-    }
-    t->gb18030 = std::strcmp(charset, "GB18030") == 0;
-    t->allSupplementary = t->gb18030;
+    IcuConverter cnv(converter);
+    ZvCodePageTables* t = new ZvCodePageTables();
+    t->gb18030 = gb18030;
+    t->allSupplementary = gb18030;
     try {
         if (kind == ZvCodePage::ISO2022JP)
             buildIso2022Jp(cnv, *t);
         else
             buildTableDriven(cnv, *t, kind);
-    } catch (const std::bad_alloc&) {
+    } catch (...) {
         delete t;
-        outOfMemory = true;
-        return nullptr;
+        throw;
     }
     return t;
 }
 
-bool zvCharsetNamesMatch(const char* charset, const char* name)
+void zvFinishCodePageTables(unsigned int id, ZvCodePageTables& tables)
 {
-    UErrorCode code = U_ZERO_ERROR;
-    uint16_t count = ucnv_countAliases(charset, &code);
-    if (!icuSucceeded(code))
-        return false;
-    for (uint16_t i = 0; i < count; ++i) {
-        code = U_ZERO_ERROR;
-        const char* alias = ucnv_getAlias(charset, i, &code);
-        if (icuSucceeded(code) && alias != nullptr && ucnv_compareNames(alias, name) == 0)
-            return true;
-    }
-    return ucnv_compareNames(charset, name) == 0;
+#if defined(ZDZ_HAVE_CODEPAGE_FIXUPS)
+    zvApplyCodePageFixups(id, tables);
+#else
+    (void)id;
+    (void)tables;
+#endif
 }

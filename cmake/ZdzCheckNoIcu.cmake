@@ -1,0 +1,26 @@
+# cmake -DOBJDUMP=... -DLIBRARY=... -P ZdzCheckNoIcu.cmake
+# Fails when the run-time library needs ICU: a needed library (ELF NEEDED,
+# PE "DLL Name") or an imported symbol of ICU's (their names carry the
+# release, e.g. ucnv_open_72).
+execute_process(COMMAND ${OBJDUMP} -p ${LIBRARY} OUTPUT_VARIABLE headers RESULT_VARIABLE status)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "${OBJDUMP} -p ${LIBRARY} failed")
+endif()
+string(REGEX MATCHALL "(NEEDED|DLL Name:)[ \t]+[^\n]+" needed "${headers}")
+if(NOT needed)
+  message(FATAL_ERROR "no needed libraries listed for ${LIBRARY}: the check reads nothing")
+endif()
+foreach(line IN LISTS needed)
+  if(line MATCHES "icu")
+    message(FATAL_ERROR "${LIBRARY} needs ICU: ${line}")
+  endif()
+endforeach()
+execute_process(COMMAND ${OBJDUMP} -T ${LIBRARY} OUTPUT_VARIABLE symbols ERROR_QUIET)
+string(REGEX MATCHALL "[^\n]*\\*UND\\*[^\n]*" undefined "${symbols}")
+foreach(line IN LISTS undefined)
+  if(line MATCHES "[ \t](u_|ucnv_|uloc_|ucase_|utext_|icu_)[A-Za-z0-9_]*_[0-9]+")
+    message(FATAL_ERROR "${LIBRARY} imports an ICU symbol: ${line}")
+  endif()
+endforeach()
+list(LENGTH needed count)
+message(STATUS "${LIBRARY}: ${count} needed libraries, none of them ICU")

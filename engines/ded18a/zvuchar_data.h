@@ -1,0 +1,82 @@
+// zvuchar_data.h - the Unicode data the text engine reads: generated at build
+// time from the build machine's ICU into read-only arrays of the library
+// (see gen/zvgen.cpp); zvuchar.h is the interface over them.
+#ifndef ZEDEDOZE_ZVUCHAR_DATA_H
+#define ZEDEDOZE_ZVUCHAR_DATA_H
+
+#include <cstdint>
+
+#include <zededoze/iframe.h>
+
+// A value per code point in blocks of 128: code point c below limit has
+// data[index[c >> 7] * 128 + (c & 127)]; every code point from limit on has
+// `beyond`.
+struct ZvCodePointTrie {
+    const std::uint16_t* index;
+    const std::uint32_t* data;
+    std::uint32_t limit;
+    std::uint32_t beyond;
+
+    std::uint32_t get(std::uint32_t c) const
+    {
+        return c < limit ? data[static_cast<std::uint32_t>(index[c >> 7]) * 128u + (c & 127u)] : beyond;
+    }
+};
+
+// Case tries (upper, lower: the full mappings of the root language; fold:
+// the simple default folding). An entry with bit 31 clear is a delta to the
+// code point, sign-extended from 31 bits; with bit 31 set the mapping is
+// zvCaseStrings[entry & 0xFFFF] for (entry >> 16) & 0xF units.
+enum : std::uint32_t { ZV_CASE_STRING = 0x80000000u };
+extern const ZvCodePointTrie zvUpperTrie;
+extern const ZvCodePointTrie zvLowerTrie;
+extern const ZvCodePointTrie zvFoldTrie;
+extern const IUChar zvCaseStrings[];
+
+// Property bits of zvPropsTrie.
+enum : std::uint32_t {
+    ZV_PROP_WHITE_SPACE = 1u << 0,     // White_Space
+    ZV_PROP_DECIMAL = 1u << 1,         // general category Nd
+    ZV_PROP_ALNUM = 1u << 2,           // a letter (L*) or Nd
+    ZV_PROP_CASED = 1u << 3,           // Cased
+    ZV_PROP_CASE_IGNORABLE = 1u << 4,  // Case_Ignorable
+    ZV_PROP_DOT_SHIFT = 5,             // 2 bits: the ZV_DOT_ type
+    ZV_PROP_DIGIT_SHIFT = 8            // 4 bits: the decimal digit's value
+};
+// Dot types of the context rules: Soft_Dotted, combining class 230 (above),
+// another non-zero combining class, or none of these.
+enum { ZV_DOT_NONE = 0, ZV_DOT_SOFT_DOTTED = 1, ZV_DOT_ABOVE = 2, ZV_DOT_OTHER_ACCENT = 3 };
+extern const ZvCodePointTrie zvPropsTrie;
+
+// Greek upper-casing data of the letters U+0370..U+03FF and U+1F00..U+1FFF:
+// the capital base letter in the low 10 bits and the ZV_GREEK_ flags of what
+// the letter carries; 0 for characters that are no Greek letter.
+enum : std::uint32_t {
+    ZV_GREEK_UPPER_MASK = 0x3FF,
+    ZV_GREEK_VOWEL = 0x1000,
+    ZV_GREEK_YPOGEGRAMMENI = 0x2000,
+    ZV_GREEK_ACCENT = 0x4000,
+    ZV_GREEK_DIALYTIKA = 0x8000,
+    ZV_GREEK_COMBINING_DIALYTIKA = 0x10000,
+    ZV_GREEK_OTHER_DIACRITIC = 0x20000
+};
+extern const std::uint32_t zvGreekLetters0370[0x90];
+extern const std::uint32_t zvGreekLetters1F00[0x100];
+
+// The fast case table of the engine string: the root language's full
+// mapping of each unit below 0x800 in at most three units; length 0 when
+// the unit must be mapped in its context (or does not fit).
+struct ZvCaseEntry {
+    IUChar units[3];      // the mapping
+    unsigned char length; // its units; 0: mapped in context
+};
+const unsigned int kZvCaseTableSize = 0x800;
+extern const ZvCaseEntry zvCaseTableUpper[kZvCaseTableSize];
+extern const ZvCaseEntry zvCaseTableLower[kZvCaseTableSize];
+
+// ISO 639 language and ISO 3166 country codes a locale name may use,
+// null-terminated, in the build machine's ICU's order.
+extern const char* const zvIsoLanguages[];
+extern const char* const zvIsoCountries[];
+
+#endif

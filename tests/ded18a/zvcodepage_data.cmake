@@ -1,0 +1,7 @@
+# The code-page data test rebuilds each page's tables from ICU with the
+# generator's builder and compares them with the compiled-in ones.
+target_sources(ded18a_tests PRIVATE ${PROJECT_SOURCE_DIR}/engines/ded18a/gen/zvcodepage_icu.cpp)
+target_include_directories(ded18a_tests PRIVATE ${PROJECT_SOURCE_DIR}/engines/ded18a/gen)
+if(EXISTS ${PROJECT_SOURCE_DIR}/engines/ded18a/zvcodepage_fixups.cpp)
+  target_compile_definitions(ded18a_tests PRIVATE ZDZ_HAVE_CODEPAGE_FIXUPS)
+endif()
