@@ -38,7 +38,7 @@ TYKTimeValue TYKOS::getTimeOfDay()
 
 namespace tyk {
 
-#if !(defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)))
+#if !defined(TYK_THREAD_POINTER_ID)
 std::uintptr_t currentThreadId()
 {
     thread_local char t_nMark;

@@ -59,7 +59,9 @@ namespace tyk {
 
 // Identity of the calling thread for the mutex's owner check: unique among
 // live threads, never 0. The thread pointer costs one instruction.
+// (Windows keeps its thread block elsewhere: the out-of-line form there.)
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__aarch64__)) && !defined(_WIN32)
+#define TYK_THREAD_POINTER_ID 1
 inline std::uintptr_t currentThreadId()
 {
     return (std::uintptr_t)__builtin_thread_pointer();

@@ -285,7 +285,7 @@ int byValue(const void* a, const void* b, void*)
 TEST(AllocationFailure, SortPivotBuffer)
 {
     if (!failalloc::failsMalloc())
-        GTEST_SKIP() << "malloc belongs to the sanitizer in this build";
+        GTEST_SKIP() << "malloc cannot be replaced in this build (a sanitizer's, or Windows' run-time DLL's)";
     sweep("ivector_qsort", [] {
         unsigned char data[4 * 64]; // on the stack: only the sort may allocate
         for (std::size_t i = 0; i < sizeof data; ++i)

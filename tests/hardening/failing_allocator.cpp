@@ -10,6 +10,11 @@
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZDZ_SANITIZED 1
 #endif
+// malloc can be replaced only where the C library lets a program do so
+// (glibc); on Windows it is the run-time DLL's.
+#if !defined(ZDZ_SANITIZED) && !defined(_WIN32)
+#define ZDZ_REPLACES_MALLOC 1
+#endif
 
 namespace {
 
@@ -32,7 +37,7 @@ bool takeFailure()
     return false;
 }
 
-#if !defined(ZDZ_SANITIZED)
+#if defined(ZDZ_REPLACES_MALLOC)
 extern "C" void* __libc_malloc(std::size_t size);
 void* rawMalloc(std::size_t size) { return __libc_malloc(size); }
 #else
@@ -104,16 +109,16 @@ long liveBlocks() { return g_live.load(); }
 
 bool failsMalloc()
 {
-#if defined(ZDZ_SANITIZED)
-    return false;
-#else
+#if defined(ZDZ_REPLACES_MALLOC)
     return true;
+#else
+    return false;
 #endif
 }
 
 } // namespace failalloc
 
-#if !defined(ZDZ_SANITIZED)
+#if defined(ZDZ_REPLACES_MALLOC)
 // malloc is replaced only for its own failures (the sort's pivot buffer);
 // the blocks still come from the C library's allocator.
 extern "C" void* malloc(std::size_t size)
