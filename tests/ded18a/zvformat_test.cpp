@@ -63,8 +63,16 @@ TEST(ZvFormat, IntegersMatchTheCLibrary)
                              "%hd", "%hhd", "%hu", "%hhx", "%05.2d", "%+05d", "%- 6d|"};
     const int values[] = {0, 1, -1, 42, -42, 255, 65535, 65536, INT_MAX, INT_MIN};
     for (const char* f : formats)
-        for (int v : values)
+        for (int v : values) {
+#if defined(_WIN32)
+            // mingw-w64's printf prints nothing here; C wants the one 0.
+            if (std::string(f) == "%#.0o" && v == 0) {
+                EXPECT_EQ(fmt(f, v), u"0");
+                continue;
+            }
+#endif
             EXPECT_EQ(fmt(f, v), widen(cfmt(f, v))) << f << " " << v;
+        }
 }
 
 TEST(ZvFormat, LengthModifiersReadTheirTypes)
@@ -75,7 +83,11 @@ TEST(ZvFormat, LengthModifiersReadTheirTypes)
     EXPECT_EQ(fmt("%zu", SIZE_MAX), widen(cfmt("%zu", SIZE_MAX)));
     EXPECT_EQ(fmt("%zd", (std::size_t)-5), u"-5");
     EXPECT_EQ(fmt("%jd", INTMAX_MIN), widen(cfmt("%jd", INTMAX_MIN)));
+#if ULONG_MAX > 0xFFFFFFFFu
     EXPECT_EQ(fmt("%lx", 0xDEADBEEFCAFEul), u"deadbeefcafe");
+#else
+    EXPECT_EQ(fmt("%lx", 0xDEADBEEFul), u"deadbeef"); // long has 32 bits on Windows
+#endif
     // A 64-bit value followed by a 32-bit one: each is read as its own type.
     EXPECT_EQ(fmt("%lld %d", 1LL << 40, 7), u"1099511627776 7");
 }
@@ -108,7 +120,11 @@ TEST(ZvFormat, TextsAndUnits)
         {fmt("[%.3s|%5s]", "abcdef", "xy"), u"[abc|   xy]"},
         {fmt("%C%C", u'\u20ac', u'x'), u"\u20acx"},
         {fmt("%c%3c", 'a', 'b'), u"a  b"},
+#if WCHAR_MAX > 0xFFFF
         {fmt("%lc", (wint_t)0x1F600), u"\U0001F600"},
+#else
+        {fmt("%lc", (wint_t)0x20AC), u"\u20ac"}, // a 16-bit wint_t (Windows) holds no U+1F600
+#endif
         {fmt("%ls", L"w\u00fc"), u"w\u00fc"},
         {fmt("%S|%s|%ls", (const IUChar*)nullptr, (const char*)nullptr, (const wchar_t*)nullptr),
          u"(null)|(null)|(null)"},
