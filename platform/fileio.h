@@ -3,6 +3,8 @@
 #ifndef ZEDEDOZE_PLATFORM_FILEIO_H
 #define ZEDEDOZE_PLATFORM_FILEIO_H
 
+#include <cstdio>
+
 #include "win32types.h"
 
 // Writes up to count bytes (at most 2^30 at a time: larger counts are the
@@ -11,5 +13,11 @@
 // written (try again), EBADF, EPIPE, ENOSPC and the like otherwise. On POSIX
 // the call is the write entry of systemcalls.h.
 long WriteFileDescriptor(int fd, const void* bytes, SIZE_T count);
+
+// Opens the file named in UTF-8 as fopen does (mode "rb" and the like), on
+// Windows through its UTF-16 name, so that every name opens whatever the
+// system's narrow code page. Null with errno set on failure (EILSEQ for a
+// name that is not UTF-8).
+std::FILE* OpenFileUtf8(const char* path, const char* mode);
 
 #endif

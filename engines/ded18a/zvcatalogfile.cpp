@@ -7,6 +7,8 @@
 #include <cstring>
 #include <new>
 
+#include "fileio.h"
+
 #if defined(__SSE2__)
 #  include <emmintrin.h>
 #endif
@@ -432,7 +434,7 @@ try {
         }
         return false;
     };
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenFileUtf8(path, "rb");
     if (file == nullptr) {
         const int code = errno;
         if (missing)

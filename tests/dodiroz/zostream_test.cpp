@@ -49,8 +49,13 @@ TEST(ZoStreamFormat, ValuesAreWrittenAsTheCLocalePrintsThem)
         {"int zero", [](zostream& s) { s << 0; }, "0"},
         {"int min", [](zostream& s) { s << INT_MIN; }, "-2147483648"},
         {"unsigned max", [](zostream& s) { s << UINT_MAX; }, "4294967295"},
+#if ULONG_MAX > 0xFFFFFFFFu
         {"long min", [](zostream& s) { s << LONG_MIN; }, "-9223372036854775808"},
         {"unsigned long max", [](zostream& s) { s << ULONG_MAX; }, "18446744073709551615"},
+#else // long has 32 bits on Windows
+        {"long min", [](zostream& s) { s << LONG_MIN; }, "-2147483648"},
+        {"unsigned long max", [](zostream& s) { s << ULONG_MAX; }, "4294967295"},
+#endif
         {"long long", [](zostream& s) { s << -5LL; }, "-5"},
         {"unsigned long long", [](zostream& s) { s << 7ULL; }, "7"},
         {"double 0.1", [](zostream& s) { s << 0.1; }, "0.1"},
@@ -222,16 +227,43 @@ public:
     Pipe() : m_sFile(m_dir.path() + "\\sink")
     {
         m_fds[1] = ::_open(m_sFile.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
-        m_fds[0] = ::_open(m_sFile.c_str(), _O_RDONLY | _O_BINARY);
+        m_fds[0] = -1;
         EXPECT_GE(m_fds[1], 0);
-        EXPECT_GE(m_fds[0], 0);
     }
     ~Pipe()
     {
-        ::_close(m_fds[0]);
         if (m_fds[1] >= 0)
             ::_close(m_fds[1]);
     }
+    int writeEnd() const { return m_fds[1]; }
+    void closeWriteEnd()
+    {
+        ::_close(m_fds[1]);
+        m_fds[1] = -1;
+    }
+    // What was written since the last drain, read through a descriptor of
+    // its own.
+    std::string drain()
+    {
+        std::string out;
+        const int fd = ::_open(m_sFile.c_str(), _O_RDONLY | _O_BINARY);
+        if (fd < 0)
+            return out;
+        ::_lseek(fd, m_nRead, SEEK_SET);
+        char buffer[4096];
+        for (int n; (n = ::_read(fd, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
+        ::_close(fd);
+        m_nRead += static_cast<long>(out.size());
+        return out;
+    }
+
+private:
+    TempDir m_dir;
+    std::string m_sFile;
+    long m_nRead = 0;
+    int m_fds[2];
+};
 #else
 // A pipe whose read end does not block, to see exactly what reached it.
 class Pipe {
@@ -247,7 +279,6 @@ public:
         if (m_fds[1] >= 0)
             ::close(m_fds[1]);
     }
-#endif
     int writeEnd() const { return m_fds[1]; }
     void closeWriteEnd()
     {
@@ -267,12 +298,9 @@ public:
     }
 
 private:
-#if defined(_WIN32)
-    TempDir m_dir;
-    std::string m_sFile;
-#endif
     int m_fds[2];
 };
+#endif
 
 TEST(ZoStreamDescriptor, EncodesUtf8AndTurnsLoneSurrogatesIntoReplacements)
 {

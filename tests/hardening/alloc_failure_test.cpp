@@ -265,6 +265,9 @@ TEST(AllocationFailure, GrowingStrings)
 
 TEST(AllocationFailure, InstallDirectoryLookup)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows the lookup reads HKEY_LOCAL_MACHINE, which a test may not write";
+#endif
     TempDir dir;
     ScopedEnv registry("ZEDEDOZE_REGISTRY",
                        dir.write("r.reg", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Maker]\n\"Dir\"=\"/opt/maker\"\n").c_str());
@@ -334,9 +337,15 @@ TEST(AllocationFailure, Loading)
 {
     sweep("IDynLoadLib", [] {
         IDynLoadLib loader;
+#if defined(_WIN32)
+        if (loader.load("kernel32.dll", IFALSE) != ISUCCESS)
+            return Outcome::Refused;
+        return loader.getFunctionAddr("GetTickCount") ? Outcome::Done : Outcome::Wrong;
+#else
         if (loader.load("libm.so.6", IFALSE) != ISUCCESS)
             return Outcome::Refused;
         return loader.getFunctionAddr("cos") ? Outcome::Done : Outcome::Wrong;
+#endif
     });
 }
 

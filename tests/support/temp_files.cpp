@@ -55,11 +55,13 @@ TempDir::~TempDir()
 
 std::string TempDir::write(const std::string& relative, const std::string& text) const
 {
-    std::filesystem::path full = std::filesystem::path(m_sPath) / relative;
+    // The relative name is UTF-8 (a u8path, so that Windows' wide names take it).
+    std::filesystem::path full = std::filesystem::path(m_sPath) / std::filesystem::u8path(relative);
     std::filesystem::create_directories(full.parent_path());
     std::ofstream out(full, std::ios::binary | std::ios::trunc);
     out << text;
-    return full.string();
+    const std::u8string name = full.u8string();
+    return std::string(name.begin(), name.end());
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : m_sName(name)

@@ -30,7 +30,9 @@ std::string toolCommand(std::string arguments)
     for (char& c : arguments)
         if (c == '\'')
             c = '"';
-    return "\"" + tool + "\" " + arguments + " 2>&1 >NUL";
+    // cmd /c drops the first and the last quote of a line that starts with
+    // one: the whole line is quoted once more.
+    return "\"\"" + tool + "\" " + arguments + " 2>&1 >NUL\"";
 }
 FILE* openPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
 int closePipe(FILE* pipe) { return _pclose(pipe); }
