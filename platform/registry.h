@@ -17,11 +17,13 @@ struct HKEY__;
 typedef HKEY__* HKEY;
 typedef DWORD REGSAM;
 
-#define HKEY_CLASSES_ROOT ((HKEY)(std::uintptr_t)0x80000000u)
-#define HKEY_CURRENT_USER ((HKEY)(std::uintptr_t)0x80000001u)
-#define HKEY_LOCAL_MACHINE ((HKEY)(std::uintptr_t)0x80000002u)
-#define HKEY_USERS ((HKEY)(std::uintptr_t)0x80000003u)
-#define HKEY_CURRENT_CONFIG ((HKEY)(std::uintptr_t)0x80000005u)
+// As Win32 spells them: the 32-bit values sign-extended to a pointer, the
+// form the 64-bit system takes them in.
+#define HKEY_CLASSES_ROOT ((HKEY)(std::intptr_t)(std::int32_t)0x80000000u)
+#define HKEY_CURRENT_USER ((HKEY)(std::intptr_t)(std::int32_t)0x80000001u)
+#define HKEY_LOCAL_MACHINE ((HKEY)(std::intptr_t)(std::int32_t)0x80000002u)
+#define HKEY_USERS ((HKEY)(std::intptr_t)(std::int32_t)0x80000003u)
+#define HKEY_CURRENT_CONFIG ((HKEY)(std::intptr_t)(std::int32_t)0x80000005u)
 
 enum : DWORD {
     KEY_QUERY_VALUE = 0x0001,
