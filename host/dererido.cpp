@@ -33,9 +33,15 @@ char* putUtf8(char* out, char32_t c)
 
 } // namespace
 
+#if defined(_WIN32)
+#define ZDZ_HOST_EXPORT extern "C" __declspec(dllexport)
+#else
+#define ZDZ_HOST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
 // The host's message channel. The code and the two reserved values are not
 // used by this host. A lone surrogate is written as U+FFFD.
-extern "C" __attribute__((visibility("default"))) int NotifyMessage(int, int, const IUChar* text, int)
+ZDZ_HOST_EXPORT int NotifyMessage(int, int, const IUChar* text, int)
 {
     std::size_t units = 0;
     if (text) {

@@ -11,4 +11,10 @@ set_target_properties(dererido PROPERTIES
 # Its own name as SONAME: a shared object in a library folder names itself.
 target_link_options(dererido PRIVATE "LINKER:-soname,dererido.dll")
 add_dependencies(zededoze dererido)
-install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+# On Windows beside zededoze.dll in bin/, where the DLL search order finds
+# it next to the program.
+if(WIN32)
+  install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT runtime)
+else()
+  install(TARGETS dererido LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT runtime)
+endif()

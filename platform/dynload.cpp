@@ -32,8 +32,5 @@ BOOL FreeLibrary(HMODULE module)
     return systemUnload(module);
 }
 
-#if defined(_WIN32)
-#include "win32/dynload.inc"
-#else
-#include "posix/dynload.inc"
-#endif
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(dynload.inc)

@@ -1,8 +1,5 @@
 // fileio.cpp - file descriptors; the system's implementation follows.
 #include "fileio.h"
 
-#if defined(_WIN32)
-#include "win32/fileio.inc"
-#else
-#include "posix/fileio.inc"
-#endif
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(fileio.inc)

@@ -3,6 +3,8 @@
 #ifndef ZEDEDOZE_PLATFORM_FILEIO_H
 #define ZEDEDOZE_PLATFORM_FILEIO_H
 
+#include <cstdio>
+
 #include "win32types.h"
 
 // Writes up to count bytes (at most 2^30 at a time: larger counts are the
@@ -15,5 +17,11 @@ long WriteFileDescriptor(int fd, const void* bytes, SIZE_T count);
 // TRUE when fd is open on a terminal (a console on Windows), as the CRT's
 // _isatty tells; FALSE for files, pipes and descriptors that are not open.
 BOOL IsFileDescriptorTerminal(int fd);
+
+// Opens the file named in UTF-8 as fopen does (mode "rb" and the like), on
+// Windows through its UTF-16 name, so that every name opens whatever the
+// system's narrow code page. Null with errno set on failure (EILSEQ for a
+// name that is not UTF-8).
+std::FILE* OpenFileUtf8(const char* path, const char* mode);
 
 #endif

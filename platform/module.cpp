@@ -2,8 +2,5 @@
 // system's implementation follows.
 #include "module.h"
 
-#if defined(_WIN32)
-#include "win32/module.inc"
-#else
-#include "posix/module.inc"
-#endif
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(module.inc)

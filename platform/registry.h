@@ -1,9 +1,10 @@
 // registry.h - the Win32 registry calls the library reads the install
 // directory with.
 //
-// On POSIX the registry is a text file in the .reg format, named by
-// ZEDEDOZE_REGISTRY or else /etc/zededoze/registry.reg, read afresh by every
-// RegOpenKeyExA: an open key is a snapshot of its values. Sizes, types and
+// On Windows they are the system's own registry. On POSIX the registry is a
+// text file in the .reg format, named by ZEDEDOZE_REGISTRY or else
+// /etc/zededoze/registry.reg, read afresh by every RegOpenKeyExA: an open
+// key is a snapshot of its values. Sizes, types and
 // result codes are Win32's; a malformed file opens no key (ERROR_BADDB).
 // Narrow names and string data are UTF-8 (regfile.h says how files are read).
 #ifndef ZEDEDOZE_PLATFORM_REGISTRY_H
@@ -17,11 +18,13 @@ struct HKEY__;
 typedef HKEY__* HKEY;
 typedef DWORD REGSAM;
 
-#define HKEY_CLASSES_ROOT ((HKEY)(std::uintptr_t)0x80000000u)
-#define HKEY_CURRENT_USER ((HKEY)(std::uintptr_t)0x80000001u)
-#define HKEY_LOCAL_MACHINE ((HKEY)(std::uintptr_t)0x80000002u)
-#define HKEY_USERS ((HKEY)(std::uintptr_t)0x80000003u)
-#define HKEY_CURRENT_CONFIG ((HKEY)(std::uintptr_t)0x80000005u)
+// As Win32 spells them: the 32-bit values sign-extended to a pointer, the
+// form the 64-bit system takes them in.
+#define HKEY_CLASSES_ROOT ((HKEY)(std::intptr_t)(std::int32_t)0x80000000u)
+#define HKEY_CURRENT_USER ((HKEY)(std::intptr_t)(std::int32_t)0x80000001u)
+#define HKEY_LOCAL_MACHINE ((HKEY)(std::intptr_t)(std::int32_t)0x80000002u)
+#define HKEY_USERS ((HKEY)(std::intptr_t)(std::int32_t)0x80000003u)
+#define HKEY_CURRENT_CONFIG ((HKEY)(std::intptr_t)(std::int32_t)0x80000005u)
 
 enum : DWORD {
     KEY_QUERY_VALUE = 0x0001,

@@ -1,14 +1,11 @@
 // systemcalls.cpp - the replaceable system call table: look-up by name. The
-// entries themselves are the host system's (posix/syscalltable.h).
+// entries themselves are the host system's (posix/ or win32/syscalltable.h).
 #include "systemcalls.h"
 
 #include <cstring>
 
-#if defined(_WIN32)
-#include "win32/syscalltable.h"
-#else
-#include "posix/syscalltable.h"
-#endif
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(syscalltable.h)
 
 namespace zdz::sys {
 
@@ -37,7 +34,7 @@ Call systemCall(int index)
     switch (index) {
 #define ZDZ_SYSCALL_SYSTEM(name, type)                                             \
     case k_##name:                                                                 \
-        return reinterpret_cast<Call>(static_cast<Type_##name>(&::name));
+        return reinterpret_cast<Call>(static_cast<Type_##name>(ZDZ_SYSCALL_SYSTEM_FUNCTION(name)));
         ZDZ_SYSTEM_CALLS(ZDZ_SYSCALL_SYSTEM)
 #undef ZDZ_SYSCALL_SYSTEM
     default:

@@ -3,8 +3,5 @@
 
 #include "handlekind.h"
 
-#if defined(_WIN32)
-#include "win32/thread.inc"
-#else
-#include "posix/thread.inc"
-#endif
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(thread.inc)

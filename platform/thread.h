@@ -51,10 +51,7 @@ DWORD GetCurrentThreadId();
 // enough for a lock's fast path.
 inline bool IsProcessSingleThreaded();
 
-#if defined(_WIN32)
-#include "win32/threadinline.h"
-#else
-#include "posix/threadinline.h"
-#endif
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(threadinline.h)
 
 #endif

@@ -1,4 +1,5 @@
 // timezone.cpp - the process's time zone; the system's implementation follows.
 #include "timezone.h"
 
-#include "posix/timezone.inc"
+#include "systemfile.h"
+#include ZDZ_SYSTEM_FILE(timezone.inc)

@@ -20,7 +20,7 @@
 
 DWORD TlsAlloc();
 BOOL TlsFree(DWORD index);
-// Inline (posix/tlsinline.h): a value is read and stored in a few
+// Inline (posix/tlsinline.h, win32/tlsinline.h): a value is read and stored in a few
 // instructions beside the system's own call.
 inline LPVOID TlsGetValue(DWORD index);
 inline BOOL TlsSetValue(DWORD index, LPVOID value);

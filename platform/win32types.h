@@ -60,7 +60,7 @@ typedef SECURITY_ATTRIBUTES* LPSECURITY_ATTRIBUTES;
 // The calling thread's last error, as the failing call of a service left it.
 // A successful call leaves it alone, as Win32's do. Inline: TlsGetValue sets
 // it on every call.
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32) // Windows keeps its TLS elsewhere
 #define ZDZ_PLATFORM_FAST_TLS __attribute__((tls_model("initial-exec")))
 #else
 #define ZDZ_PLATFORM_FAST_TLS

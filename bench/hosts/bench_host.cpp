@@ -2,7 +2,13 @@
 // message and does nothing with it, so that a benchmark measures the
 // library's side of a report alone (the recording host would also grow
 // without bound).
-extern "C" __attribute__((visibility("default"))) int NotifyMessage(int code, int, const char16_t* text, int)
+#if defined(_WIN32)
+#define ZDZ_HOST_EXPORT extern "C" __declspec(dllexport)
+#else
+#define ZDZ_HOST_EXPORT extern "C" __attribute__((visibility("default")))
+#endif
+
+ZDZ_HOST_EXPORT int NotifyMessage(int code, int, const char16_t* text, int)
 {
     return text[0] ? code : 0;
 }

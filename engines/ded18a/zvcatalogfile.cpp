@@ -8,6 +8,7 @@
 #include <new>
 
 #include "zdzutf.h"
+#include "fileio.h"
 
 #if defined(__SSE2__)
 #  include <emmintrin.h>
@@ -438,7 +439,7 @@ try {
         }
         return false;
     };
-    std::FILE* file = std::fopen(path, "rb");
+    std::FILE* file = OpenFileUtf8(path, "rb");
     if (file == nullptr) {
         const int code = errno;
         if (missing)

@@ -599,6 +599,13 @@ void formatText(ZvFormatSink& sink, const Directive& d, int width, int precision
             std::size_t n = 0, units = 0;
             for (; n < limit && s[n]; ++n)
                 units += unitsOf(std::uint32_t(s[n]));
+            // Where wchar_t is UTF-16 the precision never splits a pair, as
+            // with %S.
+            if (sizeof(wchar_t) == 2 && n == limit && n != 0 && zdz::utf::isLeadSurrogate(char32_t(s[n - 1])) &&
+                zdz::utf::isTrailSurrogate(char32_t(s[n]))) {
+                ++n;
+                ++units;
+            }
             Field field(sink, d, width, units);
             for (std::size_t i = 0; i < n; ++i) {
                 if (sizeof(wchar_t) > 2)

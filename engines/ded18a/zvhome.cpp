@@ -19,7 +19,20 @@ bool copyIfFits(char* buffer, const char* text, std::size_t length)
     return true;
 }
 
-// The parent of the folder that holds this library: <prefix>/lib/libzededoze.so -> <prefix>.
+// The last folder separator of path, or null. Windows takes '\\' and '/'.
+char* lastSeparator(char* path)
+{
+    char* slash = std::strrchr(path, '/');
+#if defined(_WIN32)
+    char* backslash = std::strrchr(path, '\\');
+    if (!slash || (backslash && backslash > slash))
+        slash = backslash;
+#endif
+    return slash;
+}
+
+// The parent of the folder that holds this library: <prefix>/lib/libzededoze.so
+// -> <prefix> (on Windows <prefix>\bin\zededoze.dll -> <prefix>).
 bool installPrefix(char* buffer)
 {
     HMODULE self = nullptr;
@@ -32,13 +45,17 @@ bool installPrefix(char* buffer)
     if (length == 0 || length >= sizeof path)
         return false;
     for (int level = 0; level < 2; ++level) {
-        char* slash = std::strrchr(path, '/');
+        char* slash = lastSeparator(path);
         if (!slash)
             return false;
         *slash = '\0';
     }
     if (path[0] == '\0')
         return copyIfFits(buffer, "/", 1); // a library directly in /lib
+#if defined(_WIN32)
+    if (path[1] == ':' && path[2] == '\0')
+        return copyIfFits(buffer, path, 2) && copyIfFits(buffer + 2, "\\", 1); // a library directly in C:\bin
+#endif
     return copyIfFits(buffer, path, std::strlen(path));
 }
 

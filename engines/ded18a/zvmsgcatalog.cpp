@@ -39,6 +39,34 @@ bool zvUtf16ToUtf8(const char16_t* text, std::size_t length, std::string& out)
 
 ZvMsgCatalog::~ZvMsgCatalog() {}
 
+namespace {
+
+// A folder named from the root: "/x"; on Windows also "\\x" and "C:\x" or "C:/x".
+bool isAbsoluteFolder(const std::string& folder)
+{
+    if (!folder.empty() && folder[0] == '/')
+        return true;
+#if defined(_WIN32)
+    if (!folder.empty() && folder[0] == '\\')
+        return true;
+    const bool letter = folder.size() > 2 && ((folder[0] >= 'A' && folder[0] <= 'Z') || (folder[0] >= 'a' && folder[0] <= 'z'));
+    if (letter && folder[1] == ':' && (folder[2] == '\\' || folder[2] == '/'))
+        return true;
+#endif
+    return false;
+}
+
+bool endsWithSeparator(const std::string& path)
+{
+#if defined(_WIN32)
+    if (!path.empty() && path.back() == '\\')
+        return true;
+#endif
+    return !path.empty() && path.back() == '/';
+}
+
+} // namespace
+
 bool ZvMsgCatalog::candidatePaths(const ZvUString& firstName, const ZvUString& catalogName,
                                   const ZvLocale* locale, std::vector<std::string>& paths)
 {
@@ -48,14 +76,14 @@ bool ZvMsgCatalog::candidatePaths(const ZvUString& firstName, const ZvUString& c
     if (!zvUtf16ToUtf8(firstName.getBuffer(), firstName.getLength(), folder)
         || !zvUtf16ToUtf8(catalogName.getBuffer(), catalogName.getLength(), name) || name.empty())
         return false;
-    if (folder.empty() || folder[0] != '/') {
+    if (!isAbsoluteFolder(folder)) {
         char home[ZV_HOME_DIR_SIZE] = {0};
         getZVHomeDir(home, ZV_PROGRAM_DEFAULT, nullptr);
         home[ZV_HOME_DIR_SIZE - 1] = 0;
         std::string base = home;
         if (base.empty())
             return false; // no home: a relative folder names nothing
-        if (base.back() != '/')
+        if (!endsWithSeparator(base))
             base += '/';
         base += "msg";
         folder = folder.empty() ? base : base + "/" + folder;

@@ -63,7 +63,7 @@ namespace tyk {
 // leaves it held by nobody living: no later thread can pass for its holder.
 // (The thread pointer or the system's thread id would be cheaper but are
 // handed to the next new thread.)
-#if defined(__GNUC__)
+#if defined(__GNUC__) && !defined(_WIN32) // Windows keeps its TLS elsewhere
 #define TYK_FAST_TLS __attribute__((tls_model("initial-exec")))
 #else
 #define TYK_FAST_TLS

@@ -11,10 +11,20 @@
 
 #include <cstdint>
 
+#if !defined(__SIZEOF_INT128__) || defined(ZIZOD_PORTABLE_INT128)
+#include "zizod/zzint128.h"
+#endif
+
 namespace zizod {
 
+#if defined(__SIZEOF_INT128__) && !defined(ZIZOD_PORTABLE_INT128)
 typedef unsigned __int128 u128;
 typedef __int128 i128;
+#else
+// No __int128 on this target (32-bit x86): the portable form.
+typedef U128 u128;
+typedef I128 i128;
+#endif
 
 template <int N> struct Traits;
 

@@ -23,6 +23,9 @@
     X(clock_nanosleep, int (*)(clockid_t, int, const timespec*, timespec*))        \
     X(write, ssize_t (*)(int, const void*, size_t))
 
+// The system's own function of an entry.
+#define ZDZ_SYSCALL_SYSTEM_FUNCTION(name) (&::name)
+
 namespace zdz::sys {
 
 enum Index {
@@ -42,7 +45,7 @@ extern std::atomic<Call> g_aCalls[kCount];
     {                                                                              \
         const Call replacement = g_aCalls[k_##name].load(std::memory_order_acquire); \
         return replacement ? reinterpret_cast<Type_##name>(replacement)            \
-                           : static_cast<Type_##name>(&::name);                    \
+                           : static_cast<Type_##name>(ZDZ_SYSCALL_SYSTEM_FUNCTION(name));                    \
     }
 ZDZ_SYSTEM_CALLS(ZDZ_SYSCALL_ACCESSOR)
 #undef ZDZ_SYSCALL_ACCESSOR

@@ -74,8 +74,16 @@ TEST(ZvFormat, IntegersMatchTheCLibrary)
                              "%hd", "%hhd", "%hu", "%hhx", "%05.2d", "%+05d", "%- 6d|"};
     const int values[] = {0, 1, -1, 42, -42, 255, 65535, 65536, INT_MAX, INT_MIN};
     for (const char* f : formats)
-        for (int v : values)
+        for (int v : values) {
+#if defined(_WIN32)
+            // mingw-w64's printf prints nothing here; C wants the one 0.
+            if (std::string(f) == "%#.0o" && v == 0) {
+                EXPECT_EQ(fmt(f, v), u"0");
+                continue;
+            }
+#endif
             EXPECT_EQ(fmt(f, v), widen(cfmt(f, v))) << f << " " << v;
+        }
 }
 
 std::u16string fromUtf8(const std::string& text)
@@ -146,9 +154,29 @@ TEST(ZvFormat, PrintsWhatGlibcPrints)
         const std::string& type = columns[0];
         const std::string expected = zdztest::unescapePeerText(columns[4] == "=" ? columns[3] : columns[4]);
         const bool wideRow = type == "wstr" || type == "wint";
+        // glibc's long is 64 bits; where long is 32 bits (Windows) %ld reads
+        // another type than the table's, and its rows do not apply.
+        if (type == "long" && sizeof(long) != 8)
+            continue;
+        // Likewise glibc's wchar_t holds a code point; where it is a UTF-16
+        // unit, a precision counts other units and a wint_t holds no
+        // character beyond U+FFFF (ZvFormat.WidePrecisionNeverSplitsAPair).
+        if (sizeof(wchar_t) == 2 && type == "wstr" && columns[1].find('.') != std::string::npos &&
+            zdztest::unescapePeerText(columns[2]).find("\xf0") != std::string::npos)
+            continue;
+        if (sizeof(wchar_t) == 2 && type == "wint" && std::stoul(columns[2], nullptr, 16) > 0xFFFF)
+            continue;
         EXPECT_EQ(formatRow(type, columns[1].c_str(), columns[2]), wideRow ? fromUtf8(expected) : widen(expected))
             << type << " " << columns[1] << " " << columns[2] << " (glibc: " << columns[3] << ")";
     }
+}
+
+// %.Nls counts wchar_t units, UTF-16 units where wchar_t has 16 bits, but
+// never splits a pair there, as %.NS does not.
+TEST(ZvFormat, WidePrecisionNeverSplitsAPair)
+{
+    EXPECT_EQ(fmt("%.1ls", L"\U0001F600x"), u"\U0001F600");
+    EXPECT_EQ(fmt("%.1ls|", L"ab"), u"a|");
 }
 
 TEST(ZvFormat, LengthModifiersReadTheirTypes)
@@ -159,7 +187,11 @@ TEST(ZvFormat, LengthModifiersReadTheirTypes)
     EXPECT_EQ(fmt("%zu", SIZE_MAX), widen(cfmt("%zu", SIZE_MAX)));
     EXPECT_EQ(fmt("%zd", (std::size_t)-5), u"-5");
     EXPECT_EQ(fmt("%jd", INTMAX_MIN), widen(cfmt("%jd", INTMAX_MIN)));
+#if ULONG_MAX > 0xFFFFFFFFu
     EXPECT_EQ(fmt("%lx", 0xDEADBEEFCAFEul), u"deadbeefcafe");
+#else
+    EXPECT_EQ(fmt("%lx", 0xDEADBEEFul), u"deadbeef"); // long has 32 bits on Windows
+#endif
     // A 64-bit value followed by a 32-bit one: each is read as its own type.
     EXPECT_EQ(fmt("%lld %d", 1LL << 40, 7), u"1099511627776 7");
 }
@@ -199,7 +231,11 @@ TEST(ZvFormat, TextsAndUnits)
         {fmt("[%.3s|%5s]", "abcdef", "xy"), u"[abc|   xy]"},
         {fmt("%C%C", u'\u20ac', u'x'), u"\u20acx"},
         {fmt("%c%3c", 'a', 'b'), u"a  b"},
+#if WCHAR_MAX > 0xFFFF
         {fmt("%lc", (wint_t)0x1F600), u"\U0001F600"},
+#else
+        {fmt("%lc", (wint_t)0x20AC), u"\u20ac"}, // a 16-bit wint_t (Windows) holds no U+1F600
+#endif
         {fmt("%ls", L"w\u00fc"), u"w\u00fc"},
         {fmt("%S|%s|%ls", (const IUChar*)nullptr, (const char*)nullptr, (const wchar_t*)nullptr),
          u"(null)|(null)|(null)"},

@@ -26,8 +26,18 @@ TEST(ZvHome, WithoutTheVariableOrWhenItIsTooLongTheInstallPrefixIsUsed)
     }
     // The test program stands where the library would: the prefix is the
     // parent of the folder that holds it.
+#if defined(_WIN32)
+    // A drive path with backslashes (Wine shows the build's folders on a
+    // drive of its own): compared in the build's spelling.
+    ASSERT_EQ(expected[1], ':') << expected;
+    std::string prefix(expected + 2);
+    for (char& c : prefix)
+        if (c == '\\')
+            c = '/';
+#else
     ASSERT_EQ(expected[0], '/');
     const std::string prefix(expected);
+#endif
     const std::string build(ZDZ_TEST_BINARY_DIR);
     EXPECT_EQ(prefix.compare(0, build.size(), build), 0) << prefix;
     EXPECT_EQ(prefix.find("/tests/"), std::string::npos) << prefix;
@@ -56,6 +66,10 @@ TEST(ZvHome, ProductTypeFromTheEnvironment)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
+#if defined(_WIN32)
+        if (c.value && !*c.value)
+            continue; // Windows keeps no empty variable: setting one removes it
+#endif
         ScopedEnv type("ZEDEDOZE_PRODUCT_TYPE", c.value);
         EXPECT_EQ(getProdType(), c.expected);
     }

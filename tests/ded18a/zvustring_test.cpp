@@ -325,6 +325,9 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
 
 } // namespace
 
+// ICU is the peer where the build has it; there is none for the Windows
+// targets.
+#if !defined(_WIN32)
 #include <unicode/ustring.h>
 
 namespace {
@@ -371,9 +374,14 @@ TEST(ZvUString, CaseMappingAgreesWithIcu)
 }
 
 } // namespace
+#endif
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <sys/mman.h>
 #include <unistd.h>
+#endif
 
 #include "ded18a/zvustrfuncs.h"
 
@@ -383,10 +391,20 @@ namespace {
 // inaccessible page must still be read safely at every offset and length.
 TEST(ZvUStrFuncs, ScansStopAtTheTextsPageEnd)
 {
+#if defined(_WIN32)
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    const std::size_t page = system.dwPageSize;
+    char* area = static_cast<char*>(VirtualAlloc(nullptr, 3 * page, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    ASSERT_NE(area, nullptr);
+    DWORD previous = 0;
+    ASSERT_TRUE(VirtualProtect(area + page, page, PAGE_NOACCESS, &previous)); // texts end right before this page
+#else
     const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
     char* area = static_cast<char*>(mmap(nullptr, 3 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
     ASSERT_NE(area, MAP_FAILED);
     ASSERT_EQ(mprotect(area + page, page, PROT_NONE), 0); // texts end right before this page
+#endif
     IUChar* end = reinterpret_cast<IUChar*>(area + page);
     IUChar* other = reinterpret_cast<IUChar*>(area + 3 * page) - 200; // a second, ordinary text
     for (unsigned len = 0; len < 100; ++len) {
@@ -403,7 +421,11 @@ TEST(ZvUStrFuncs, ScansStopAtTheTextsPageEnd)
         s.append(t, len <= 16 ? len + 1 : (unsigned)-1);
         EXPECT_EQ(s.getLength(), len + 1);
     }
+#if defined(_WIN32)
+    VirtualFree(area, 0, MEM_RELEASE);
+#else
     munmap(area, 3 * page);
+#endif
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // beneath it.
 #include "dodiroz/dynloadlib.h"
 
+#if !defined(_WIN32)
 #include <dlfcn.h>
+#endif
 #include <gtest/gtest.h>
 #include <zededoze/zvustring.h>
 
@@ -58,6 +60,16 @@ TEST(PlatformDynLoad, WideNamesReachTheSystemAsUtf8)
 TEST(PlatformDynLoad, LoadsFindsAndUnloadsALibrary)
 {
     HMODULE module = LoadLibraryW(kModulePathWide);
+#if defined(_WIN32)
+    ASSERT_NE(module, nullptr);
+    // The narrow name finds the same module, loaded once more.
+    HMODULE again = LoadLibraryA(kModulePath);
+    ASSERT_EQ(again, module);
+    EXPECT_NE(GetProcAddress(module, "NotifyMessage"), nullptr);
+    EXPECT_EQ(GetProcAddress(module, "missingEntry"), nullptr);
+    EXPECT_EQ(GetProcAddress(module, nullptr), nullptr);
+    EXPECT_NE(FreeLibrary(again), 0);
+#else
     ASSERT_NE(module, nullptr) << dlerror();
     void* direct = dlopen(kModulePath, RTLD_NOW | RTLD_NOLOAD);
     ASSERT_NE(direct, nullptr);
@@ -65,6 +77,7 @@ TEST(PlatformDynLoad, LoadsFindsAndUnloadsALibrary)
     EXPECT_EQ(GetProcAddress(module, "missingEntry"), nullptr);
     EXPECT_EQ(GetProcAddress(module, nullptr), nullptr);
     dlclose(direct);
+#endif
     EXPECT_NE(FreeLibrary(module), 0);
 }
 

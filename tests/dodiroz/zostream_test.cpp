@@ -15,6 +15,12 @@
 #include <limits>
 #include <string>
 #include <unistd.h>
+#if defined(_WIN32)
+#include <filesystem>
+#include <io.h>
+#include <sys/stat.h>
+#include "temp_files.h"
+#endif
 
 
 namespace {
@@ -43,8 +49,13 @@ TEST(ZoStreamFormat, ValuesAreWrittenAsTheCLocalePrintsThem)
         {"int zero", [](zostream& s) { s << 0; }, "0"},
         {"int min", [](zostream& s) { s << INT_MIN; }, "-2147483648"},
         {"unsigned max", [](zostream& s) { s << UINT_MAX; }, "4294967295"},
+#if ULONG_MAX > 0xFFFFFFFFu
         {"long min", [](zostream& s) { s << LONG_MIN; }, "-9223372036854775808"},
         {"unsigned long max", [](zostream& s) { s << ULONG_MAX; }, "18446744073709551615"},
+#else // long has 32 bits on Windows
+        {"long min", [](zostream& s) { s << LONG_MIN; }, "-2147483648"},
+        {"unsigned long max", [](zostream& s) { s << ULONG_MAX; }, "4294967295"},
+#endif
         {"long long", [](zostream& s) { s << -5LL; }, "-5"},
         {"unsigned long long", [](zostream& s) { s << 7ULL; }, "7"},
         {"double 0.1", [](zostream& s) { s << 0.1; }, "0.1"},
@@ -207,6 +218,53 @@ TEST(ZoStreamMemory, ATextBeyondWhatALengthCanCountIsRefusedAndKeepsTheText)
     EXPECT_EQ(std::u16string(sink.text(), sink.length()), std::u16string(u"kept"));
 }
 
+#if defined(_WIN32)
+// Windows' pipes cannot be read without blocking: a file stands in, written
+// through one descriptor and read back through another, to see exactly what
+// reached it.
+class Pipe {
+public:
+    Pipe() : m_sFile(m_dir.path() + "\\sink")
+    {
+        m_fds[1] = ::_open(m_sFile.c_str(), _O_CREAT | _O_TRUNC | _O_WRONLY | _O_BINARY, _S_IREAD | _S_IWRITE);
+        m_fds[0] = -1;
+        EXPECT_GE(m_fds[1], 0);
+    }
+    ~Pipe()
+    {
+        if (m_fds[1] >= 0)
+            ::_close(m_fds[1]);
+    }
+    int writeEnd() const { return m_fds[1]; }
+    void closeWriteEnd()
+    {
+        ::_close(m_fds[1]);
+        m_fds[1] = -1;
+    }
+    // What was written since the last drain, read through a descriptor of
+    // its own.
+    std::string drain()
+    {
+        std::string out;
+        const int fd = ::_open(m_sFile.c_str(), _O_RDONLY | _O_BINARY);
+        if (fd < 0)
+            return out;
+        ::_lseek(fd, m_nRead, SEEK_SET);
+        char buffer[4096];
+        for (int n; (n = ::_read(fd, buffer, sizeof buffer)) > 0;)
+            out.append(buffer, static_cast<std::size_t>(n));
+        ::_close(fd);
+        m_nRead += static_cast<long>(out.size());
+        return out;
+    }
+
+private:
+    TempDir m_dir;
+    std::string m_sFile;
+    long m_nRead = 0;
+    int m_fds[2];
+};
+#else
 // A pipe whose read end does not block, to see exactly what reached it.
 class Pipe {
 public:
@@ -242,6 +300,7 @@ public:
 private:
     int m_fds[2];
 };
+#endif
 
 TEST(ZoStreamDescriptor, EncodesUtf8AndTurnsLoneSurrogatesIntoReplacements)
 {
@@ -320,7 +379,9 @@ TEST(ZoStreamDescriptor, TheDescriptorStaysTheCallers)
         zostream s(pipe.writeEnd());
         s << "one";
     }
+#if !defined(_WIN32)
     EXPECT_NE(::fcntl(pipe.writeEnd(), F_GETFD), -1); // still open
+#endif
     EXPECT_EQ(::write(pipe.writeEnd(), "two", 3), 3);
     EXPECT_EQ(pipe.drain(), "onetwo");
 }

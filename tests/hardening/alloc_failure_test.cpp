@@ -12,9 +12,13 @@
 #include <string>
 #include <vector>
 
+#if defined(_WIN32)
+#include "platform/dynload.h"
+#else
 #include <dlfcn.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include "failing_allocator.h"
 #include "iutildati.h"
@@ -105,8 +109,15 @@ public:
     {
         const RuradovoReporter previous = ruradovoSetReporter(&countingReporter);
         sdkSetLastErrorFromCatalog(37006, 7u);
+#if defined(_WIN32)
+        // Beside the program, the DLL search order finds it first.
+        if (HMODULE host = LoadLibraryA("dererido.dll"))
+            g_hostReports = reinterpret_cast<HostReportsFn>(
+                reinterpret_cast<void (*)()>(GetProcAddress(host, "zdzCountingHostReports")));
+#else
         if (void* host = dlopen("dererido.dll", RTLD_NOW | RTLD_NOLOAD))
             g_hostReports = reinterpret_cast<HostReportsFn>(dlsym(host, "zdzCountingHostReports"));
+#endif
         ASSERT_NE(g_hostReports, nullptr) << "the counting host was not loaded";
         for (unsigned int codePage : {65001u, 1252u, 932u, 50220u}) {
             ILocaleImpl locale;
@@ -254,6 +265,9 @@ TEST(AllocationFailure, GrowingStrings)
 
 TEST(AllocationFailure, InstallDirectoryLookup)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows the lookup reads HKEY_LOCAL_MACHINE, which a test may not write";
+#endif
     TempDir dir;
     ScopedEnv registry("ZEDEDOZE_REGISTRY",
                        dir.write("r.reg", "REGEDIT4\n[HKEY_LOCAL_MACHINE\\Software\\Maker]\n\"Dir\"=\"/opt/maker\"\n").c_str());
@@ -274,7 +288,7 @@ int byValue(const void* a, const void* b, void*)
 TEST(AllocationFailure, SortPivotBuffer)
 {
     if (!failalloc::failsMalloc())
-        GTEST_SKIP() << "malloc belongs to the sanitizer in this build";
+        GTEST_SKIP() << "malloc cannot be replaced in this build (a sanitizer's, or Windows' run-time DLL's)";
     sweep("ivector_qsort", [] {
         unsigned char data[4 * 64]; // on the stack: only the sort may allocate
         for (std::size_t i = 0; i < sizeof data; ++i)
@@ -323,9 +337,15 @@ TEST(AllocationFailure, Loading)
 {
     sweep("IDynLoadLib", [] {
         IDynLoadLib loader;
+#if defined(_WIN32)
+        if (loader.load("kernel32.dll", IFALSE) != ISUCCESS)
+            return Outcome::Refused;
+        return loader.getFunctionAddr("GetTickCount") ? Outcome::Done : Outcome::Wrong;
+#else
         if (loader.load("libm.so.6", IFALSE) != ISUCCESS)
             return Outcome::Refused;
         return loader.getFunctionAddr("cos") ? Outcome::Done : Outcome::Wrong;
+#endif
     });
 }
 
@@ -541,6 +561,9 @@ TEST(AllocationFailure, UtilitiesSingleton)
 // next call tries again.
 TEST(AllocationFailure, UtilitiesInstance)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no fork: the process-wide instance cannot be swept in a child";
+#else
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0) {
@@ -562,6 +585,7 @@ TEST(AllocationFailure, UtilitiesInstance)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << "the child crashed";
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: an incomplete instance, 3: null without a failure or a leak";
+#endif
 }
 
 ZvDate sampleDate()

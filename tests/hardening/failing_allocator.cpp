@@ -3,11 +3,17 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstdlib>
 #include <new>
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZDZ_SANITIZED 1
+#endif
+// malloc can be replaced only where the C library lets a program do so
+// (glibc); on Windows it is the run-time DLL's.
+#if !defined(ZDZ_SANITIZED) && !defined(_WIN32)
+#define ZDZ_REPLACES_MALLOC 1
 #endif
 
 namespace {
@@ -31,7 +37,7 @@ bool takeFailure()
     return false;
 }
 
-#if !defined(ZDZ_SANITIZED)
+#if defined(ZDZ_REPLACES_MALLOC)
 extern "C" void* __libc_malloc(std::size_t size);
 void* rawMalloc(std::size_t size) { return __libc_malloc(size); }
 #else
@@ -45,11 +51,23 @@ void* allocate(std::size_t size, std::size_t alignment)
     if (size == 0)
         size = 1;
     void* block = nullptr;
+#if defined(_WIN32)
+    // No posix_memalign, and _aligned_malloc's blocks need a free of their
+    // own: every block keeps the start of its allocation just before it.
+    if (alignment < alignof(std::max_align_t))
+        alignment = alignof(std::max_align_t);
+    if (void* raw = rawMalloc(size + alignment + sizeof(void*))) {
+        const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(raw) + sizeof(void*);
+        block = reinterpret_cast<void*>((first + alignment - 1) & ~(std::uintptr_t(alignment) - 1));
+        static_cast<void**>(block)[-1] = raw;
+    }
+#else
     if (alignment <= alignof(std::max_align_t)) {
         block = rawMalloc(size);
     } else if (posix_memalign(&block, alignment, size) != 0) {
         block = nullptr;
     }
+#endif
     if (block)
         g_live.fetch_add(1, std::memory_order_relaxed);
     return block;
@@ -60,7 +78,11 @@ void release(void* block)
     if (!block)
         return;
     g_live.fetch_sub(1, std::memory_order_relaxed);
+#if defined(_WIN32)
+    std::free(static_cast<void**>(block)[-1]);
+#else
     std::free(block);
+#endif
 }
 
 void* allocateOrThrow(std::size_t size, std::size_t alignment)
@@ -87,16 +109,16 @@ long liveBlocks() { return g_live.load(); }
 
 bool failsMalloc()
 {
-#if defined(ZDZ_SANITIZED)
-    return false;
-#else
+#if defined(ZDZ_REPLACES_MALLOC)
     return true;
+#else
+    return false;
 #endif
 }
 
 } // namespace failalloc
 
-#if !defined(ZDZ_SANITIZED)
+#if defined(ZDZ_REPLACES_MALLOC)
 // malloc is replaced only for its own failures (the sort's pivot buffer);
 // the blocks still come from the C library's allocator.
 extern "C" void* malloc(std::size_t size)

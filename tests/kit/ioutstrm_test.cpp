@@ -5,11 +5,26 @@
 #include <climits>
 #include <string>
 
+#if defined(_WIN32)
+#include <fcntl.h>
+#include <io.h>
+#else
 #include <unistd.h>
+#endif
 
 #include <gtest/gtest.h>
 
 namespace {
+
+#if defined(_WIN32)
+int makePipe(int fds[2]) { return _pipe(fds, 4096, _O_BINARY); }
+int readSome(int fd, char* buffer, unsigned int size) { return _read(fd, buffer, size); }
+void closeFd(int fd) { _close(fd); }
+#else
+int makePipe(int fds[2]) { return pipe(fds); }
+int readSome(int fd, char* buffer, unsigned int size) { return static_cast<int>(read(fd, buffer, size)); }
+void closeFd(int fd) { close(fd); }
+#endif
 
 TEST(IOutputStreamKit, LongLongResolvesAndPrintsAsTheStreamDoes)
 {
@@ -32,21 +47,21 @@ TEST(IOutputStreamKit, LongLongResolvesAndPrintsAsTheStreamDoes)
 TEST(IOutputStreamKit, EndlAndFlushHandTheTextToTheDescriptor)
 {
     int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
+    ASSERT_EQ(makePipe(fds), 0);
     {
         zostream stream(fds[1]);
         IOutputStreamImpl out;
         out.setData(&stream);
         out << u"first" << endl;
         char buffer[64] = {};
-        ASSERT_EQ(read(fds[0], buffer, sizeof buffer), 6);
+        ASSERT_EQ(readSome(fds[0], buffer, sizeof buffer), 6);
         EXPECT_EQ(std::string(buffer, 6), "first\n");
         out << "second" << flush;
-        ASSERT_EQ(read(fds[0], buffer, sizeof buffer), 6);
+        ASSERT_EQ(readSome(fds[0], buffer, sizeof buffer), 6);
         EXPECT_EQ(std::string(buffer, 6), "second");
     }
-    close(fds[0]);
-    close(fds[1]);
+    closeFd(fds[0]);
+    closeFd(fds[1]);
 }
 
 } // namespace

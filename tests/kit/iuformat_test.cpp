@@ -3,6 +3,7 @@
 
 #include <climits>
 #include <functional>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -96,11 +97,14 @@ TEST(TypedFormat, NumbersAgreeWithPrintf)
         }
 }
 
-TEST(TypedFormat, PointersPrintAsPrintfDoes)
+// %p prints as glibc's printf does, 0x and lower-case digits, on every
+// platform (the C run-time of Windows pads to the pointer's width instead).
+TEST(TypedFormat, PointersPrintAsGlibcPrintfDoes)
 {
     int x = 0;
     char expected[32];
-    std::snprintf(expected, sizeof expected, "%p", static_cast<void*>(&x));
+    std::snprintf(expected, sizeof expected, "0x%llx",
+                  static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(&x)));
     IUString got;
     got.sprint("%p", &x);
     EXPECT_EQ(text(got), std::u16string(expected, expected + std::string(expected).size()));

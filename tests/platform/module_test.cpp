@@ -11,6 +11,30 @@ namespace {
 
 const DWORD kFromAddress = GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT;
 
+#if defined(_WIN32)
+// On Windows the C library is linked into the program; a system DLL stands
+// in for it.
+TEST(Module, AHandleFoundByAddressIsALoaderHandle)
+{
+    HMODULE kernel = LoadLibraryA("kernel32.dll");
+    ASSERT_NE(kernel, nullptr);
+    FARPROC entry = GetProcAddress(kernel, "GetTickCount");
+    ASSERT_NE(entry, nullptr);
+    HMODULE found = nullptr;
+    ASSERT_TRUE(GetModuleHandleExA(kFromAddress, reinterpret_cast<LPCSTR>(entry), &found));
+    EXPECT_EQ(found, kernel);
+
+    char path[4096];
+    DWORD length = GetModuleFileNameA(found, path, sizeof path);
+    ASSERT_GT(length, 2u);
+    EXPECT_EQ(path[1], ':') << path; // a drive-letter path
+    std::string lower(path);
+    for (char& c : lower)
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    EXPECT_NE(lower.find("kernel32.dll"), std::string::npos) << path;
+    EXPECT_TRUE(FreeLibrary(kernel));
+}
+#else
 TEST(Module, AHandleFoundByAddressIsALoaderHandle)
 {
     double (*cosine)(double) = &std::cos;
@@ -26,6 +50,7 @@ TEST(Module, AHandleFoundByAddressIsALoaderHandle)
     EXPECT_EQ(path[0], '/');
     EXPECT_NE(std::string(path).find("libm"), std::string::npos) << path;
 }
+#endif
 
 TEST(Module, TheMainProgramIsFoundByItsFile)
 {

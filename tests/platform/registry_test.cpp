@@ -11,12 +11,15 @@
 #include <string>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <unicode/uchar.h>
+#endif
 
 #include "registry.h"
 #include "regfile.h"
 #include "temp_files.h"
 #include "zdzutf.h"
+#include "test_registry.h"
 
 namespace {
 
@@ -244,10 +247,12 @@ TEST(RegFile, WritesLongHexListsAsRegeditDoes)
 
 TEST(RegFile, FoldsNamesBySimpleCaseFolding)
 {
+#if !defined(_WIN32) // no ICU for the Windows targets: the build machine's own build compares
     // The generated table against ICU's simple folding, every code point.
     for (UChar32 c = 0; c <= 0x10FFFF; ++c)
         ASSERT_EQ(static_cast<UChar32>(zdzreg::foldCase(static_cast<char32_t>(c))), u_foldCase(c, U_FOLD_CASE_DEFAULT))
             << std::hex << c;
+#endif
 
     struct FoldCase {
         const char* a;
@@ -298,6 +303,85 @@ TEST(RegFile, TellsTheEncodingByMarkAndHeader)
     }
 }
 
+
+#if defined(_WIN32)
+// The registry calls over Windows' own registry, on keys the tests write
+// under HKEY_CURRENT_USER\Software\zededoze-tests and remove afterwards.
+class RegistryCalls : public ::testing::Test {
+protected:
+    void SetUp() override { testreg::removeAll(); }
+    void TearDown() override { testreg::removeAll(); }
+    std::string path(const char* subKey) const { return std::string(testreg::kRoot) + "\\" + subKey; }
+};
+
+TEST_F(RegistryCalls, OpenQueryAndCloseWithWin32Results)
+{
+    ASSERT_TRUE(testreg::setString("Maker\\Product", "", "default"));
+    ASSERT_TRUE(testreg::setString("Maker\\Product", "InstallDir", "/opt/product"));
+    ASSERT_TRUE(testreg::setDword("Maker\\Product", "Count", 2));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path("maker\\PRODUCT").c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_NE(key, nullptr);
+
+    DWORD type = 0;
+    DWORD size = 0;
+    EXPECT_EQ(RegQueryValueExA(key, "installdir", nullptr, &type, nullptr, &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_SZ));
+    EXPECT_EQ(size, 13u); // the terminator counts
+
+    char buffer[32];
+    size = 12; // the system leaves the buffer's content undefined then
+    EXPECT_EQ(RegQueryValueExA(key, "InstallDir", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+              ERROR_MORE_DATA);
+    EXPECT_EQ(size, 13u);
+
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "InstallDir", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+              ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "/opt/product");
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "default");
+    size = sizeof buffer;
+    EXPECT_EQ(RegQueryValueExA(key, "Count", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size), ERROR_SUCCESS);
+    EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
+    EXPECT_EQ(size, 4u);
+    EXPECT_EQ(RegQueryValueExA(key, "Missing", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), &size),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(RegQueryValueExA(key, "Count", nullptr, &type, reinterpret_cast<LPBYTE>(buffer), nullptr),
+              ERROR_INVALID_PARAMETER);
+
+    HKEY again = nullptr;
+    EXPECT_EQ(RegOpenKeyExA(key, nullptr, 0, KEY_READ, &again), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(again), ERROR_SUCCESS);
+    EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryCalls, MissingKeysOpenNothing)
+{
+    ASSERT_TRUE(testreg::setString("Present", "v", "x"));
+    HKEY key = reinterpret_cast<HKEY>(1);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path("Present\\Nothing").c_str(), 0, KEY_READ, &key),
+              ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key, nullptr);
+    EXPECT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, nullptr, 0, KEY_READ, nullptr), ERROR_INVALID_PARAMETER);
+}
+
+// The system's open key is no snapshot: a value set after the open is read.
+TEST_F(RegistryCalls, AnOpenKeyReadsTheValuesAsTheyAreNow)
+{
+    ASSERT_TRUE(testreg::setString("A", "v", "one"));
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyExA(HKEY_CURRENT_USER, path("A").c_str(), 0, KEY_READ, &key), ERROR_SUCCESS);
+    ASSERT_TRUE(testreg::setString("A", "v", "two"));
+    char buffer[8];
+    DWORD size = sizeof buffer;
+    ASSERT_EQ(RegQueryValueExA(key, "v", nullptr, nullptr, reinterpret_cast<LPBYTE>(buffer), &size), ERROR_SUCCESS);
+    EXPECT_STREQ(buffer, "two");
+    RegCloseKey(key);
+}
+
+#else
 class RegistryCalls : public ::testing::Test {
 protected:
     void useFile(const std::string& text)
@@ -429,5 +513,6 @@ TEST_F(RegistryCalls, APathFromTheRootIsABadPathname)
     ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_READ, &key), ERROR_SUCCESS);
     EXPECT_EQ(RegCloseKey(key), ERROR_SUCCESS);
 }
+#endif
 
 } // namespace

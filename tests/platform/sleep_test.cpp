@@ -9,18 +9,25 @@
 #include <chrono>
 #include <thread>
 
+#if !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
+#endif
 
 namespace {
 
 using Clock = std::chrono::steady_clock;
 using std::chrono::milliseconds;
 
+#if !defined(_WIN32)
 void onSignal(int) {}
+#endif
 
 TEST(Sleep, LastsTheWholeTimeThoughSignalsInterruptIt)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no POSIX signals: nothing interrupts the system's Sleep";
+#else
     struct sigaction action = {};
     action.sa_handler = &onSignal; // no SA_RESTART: every signal interrupts the sleep
     struct sigaction previous;
@@ -41,6 +48,7 @@ TEST(Sleep, LastsTheWholeTimeThoughSignalsInterruptIt)
     sigaction(SIGUSR1, &previous, nullptr);
     EXPECT_GE(elapsed, milliseconds(300));
     EXPECT_LT(elapsed, std::chrono::seconds(10));
+#endif
 }
 
 TEST(Sleep, ZeroOnlyYields)

@@ -8,7 +8,9 @@
 #include <set>
 #include <string>
 
+#if !defined(_WIN32)
 #include <unistd.h>
+#endif
 
 #include "fileio.h"
 #include "syscall_faults.h"
@@ -18,6 +20,36 @@
 namespace {
 
 int g_nWrites = 0;
+
+#if defined(_WIN32)
+// The Windows entries: the run-time's _write, the system's TlsAlloc.
+const char kWrite[] = "_write";
+const char kKeys[] = "TlsAlloc";
+const char* const kNames[] = {"LoadLibraryA", "LoadLibraryW", "GetProcAddress", "FreeLibrary", "_beginthreadex",
+                              "CreateMutexA", "TlsAlloc",     "Sleep",          "_write"};
+
+int __cdecl countingWrite(int, const void*, unsigned int count)
+{
+    ++g_nWrites;
+    return (int)count;
+}
+
+int __cdecl interruptedWrite(int, const void*, unsigned int)
+{
+    errno = EINTR;
+    return -1;
+}
+
+DWORD __stdcall noKeys()
+{
+    return TLS_OUT_OF_INDEXES;
+}
+#else
+const char kWrite[] = "write";
+const char kKeys[] = "pthread_key_create";
+const char* const kNames[] = {"dlopen",     "dlsym",           "dlclose",       "pthread_create", "pthread_mutex_init",
+                              "pthread_key_create", "clock_gettime", "clock_nanosleep", "write"};
+
 ssize_t countingWrite(int, const void*, size_t count)
 {
     ++g_nWrites;
@@ -34,6 +66,7 @@ int noKeys(pthread_key_t*, void (*)(void*))
 {
     return EAGAIN;
 }
+#endif
 
 TEST(SystemCalls, EveryNameIsFoundAndHoldsTheSystemsCall)
 {
@@ -44,8 +77,7 @@ TEST(SystemCalls, EveryNameIsFoundAndHoldsTheSystemsCall)
         EXPECT_NE(zdz::sys::get(name), nullptr);
         EXPECT_EQ(zdz::sys::get(name), zdz::sys::system(name));
     }
-    for (const char* name : {"dlopen", "dlsym", "dlclose", "pthread_create", "pthread_mutex_init",
-                             "pthread_key_create", "clock_gettime", "clock_nanosleep", "write"})
+    for (const char* name : kNames)
         EXPECT_EQ(names.count(name), 1u) << name;
 }
 
@@ -61,10 +93,10 @@ TEST(SystemCalls, UnknownNamesChangeNothing)
 
 TEST(SystemCalls, SetOneGetOneResetOneAndAll)
 {
-    ASSERT_TRUE(zdz::sys::replace("write", &countingWrite));
-    ASSERT_TRUE(zdz::sys::replace("pthread_key_create", &noKeys));
-    EXPECT_EQ(zdz::sys::get("write"), reinterpret_cast<zdz::sys::Call>(&countingWrite));
-    EXPECT_NE(zdz::sys::system("write"), zdz::sys::get("write"));
+    ASSERT_TRUE(zdz::sys::replace(kWrite, &countingWrite));
+    ASSERT_TRUE(zdz::sys::replace(kKeys, &noKeys));
+    EXPECT_EQ(zdz::sys::get(kWrite), reinterpret_cast<zdz::sys::Call>(&countingWrite));
+    EXPECT_NE(zdz::sys::system(kWrite), zdz::sys::get(kWrite));
 
     g_nWrites = 0;
     EXPECT_EQ(WriteFileDescriptor(-1, "abc", 3), 3); // a bad descriptor never reaches the system
@@ -73,14 +105,14 @@ TEST(SystemCalls, SetOneGetOneResetOneAndAll)
     EXPECT_EQ(TlsAlloc(), TLS_OUT_OF_INDEXES);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NO_MORE_ITEMS);
 
-    EXPECT_TRUE(zdz::sys::reset("write"));
-    EXPECT_EQ(zdz::sys::get("write"), zdz::sys::system("write"));
+    EXPECT_TRUE(zdz::sys::reset(kWrite));
+    EXPECT_EQ(zdz::sys::get(kWrite), zdz::sys::system(kWrite));
     errno = 0;
     EXPECT_EQ(WriteFileDescriptor(-1, "abc", 3), -1);
     EXPECT_EQ(errno, EBADF);
-    EXPECT_NE(zdz::sys::get("pthread_key_create"), zdz::sys::system("pthread_key_create"));
+    EXPECT_NE(zdz::sys::get(kKeys), zdz::sys::system(kKeys));
 
-    zdz::sys::replace("write", &interruptedWrite);
+    zdz::sys::replace(kWrite, &interruptedWrite);
     zdz::sys::resetAll();
     for (const char* name = zdz::sys::next(nullptr); name; name = zdz::sys::next(name))
         EXPECT_EQ(zdz::sys::get(name), zdz::sys::system(name)) << name;
@@ -91,8 +123,8 @@ TEST(SystemCalls, SetOneGetOneResetOneAndAll)
 
 TEST(SystemCalls, SettingTheSystemsOwnCallIsAReset)
 {
-    zdz::sys::set("write", zdz::sys::system("write"));
-    EXPECT_EQ(zdz::sys::get("write"), zdz::sys::system("write"));
+    zdz::sys::set(kWrite, zdz::sys::system(kWrite));
+    EXPECT_EQ(zdz::sys::get(kWrite), zdz::sys::system(kWrite));
 }
 
 TEST(SystemCalls, FailedThreadCreationGivesNullWithNoMemory)

@@ -5,6 +5,18 @@ add_executable(isdkerr_process_tests ${CMAKE_CURRENT_LIST_DIR}/process/isdkerr_p
 zdz_test_target(isdkerr_process_tests)
 target_link_libraries(isdkerr_process_tests PRIVATE GTest::gtest_main)
 add_dependencies(isdkerr_process_tests zdz_silent_host zdz_recording_host dererido)
+# On Windows the program's own folder and the current folder are searched
+# first: the program runs in a folder of its own with no host, and each case
+# names its host's folder on the search path (Wine's WINEPATH, which it
+# appends to PATH).
+if(WIN32)
+  set(zdz_isdkerr_folder ${CMAKE_CURRENT_BINARY_DIR}/process)
+  set_target_properties(isdkerr_process_tests PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${zdz_isdkerr_folder})
+  set(zdz_isdkerr_path_variable WINEPATH)
+else()
+  set(zdz_isdkerr_folder ${CMAKE_CURRENT_BINARY_DIR})
+  set(zdz_isdkerr_path_variable LD_LIBRARY_PATH)
+endif()
 
 set(zdz_isdkerr_cases
   "FirstReport|${ZDZ_RECORDING_HOST_DIR}"
@@ -17,9 +29,10 @@ foreach(case IN LISTS zdz_isdkerr_cases)
   list(GET parts 0 suite)
   list(GET parts 1 folder)
   add_test(NAME sdk.isdkerr_process.${suite}
-    COMMAND isdkerr_process_tests --gtest_filter=${suite}.*)
+    COMMAND isdkerr_process_tests --gtest_filter=${suite}.*
+    WORKING_DIRECTORY ${zdz_isdkerr_folder})
   set_tests_properties(sdk.isdkerr_process.${suite} PROPERTIES
     LABELS sdk
-    ENVIRONMENT "LD_LIBRARY_PATH=${folder}"
+    ENVIRONMENT "${zdz_isdkerr_path_variable}=${folder}"
     FAIL_REGULAR_EXPRESSION "Running 0 tests")
 endforeach()

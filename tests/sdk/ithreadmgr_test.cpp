@@ -280,17 +280,25 @@ void* exitThroughThePlatform(void* value)
     ExitThread(value);
 }
 
+#if !defined(_WIN32)
 void* exitThroughPthreads(void* value)
 {
     pthread_exit(value);
 }
+#endif
 
 // A thread that leaves through the platform's thread exit has ended like
 // one whose entry returned, and join hands back the value it exited with.
 TEST_F(ThreadManagerTest, AThreadThatExitsHasEndedAndJoinGivesItsExitValue)
 {
     int token = 0;
+    // On Windows the platform's thread exit is the only one: a winpthreads
+    // exit from a thread the system started ends it without unwinding.
+#if defined(_WIN32)
+    for (void* (*entry)(void*) : {&exitThroughThePlatform}) {
+#else
     for (void* (*entry)(void*) : {&exitThroughThePlatform, &exitThroughPthreads}) {
+#endif
         IThreadHandle handle;
         ASSERT_EQ(m_manager.spawn(entry, handle, &token, IFALSE), ISUCCESS);
         EXPECT_TRUE(eventually([&] { return m_manager.isManageThread(handle) == IFALSE; }));

@@ -22,6 +22,14 @@
 
 namespace {
 
+#if defined(_WIN32)
+// The C run-time's spellings of the calls the tests compare with.
+void localtime_r(const time_t* t, std::tm* tm) { localtime_s(tm, t); }
+void setenv(const char* name, const char* value, int) { _putenv_s(name, value); }
+void unsetenv(const char* name) { _putenv_s(name, ""); }
+void tzset() { _tzset(); }
+#endif
+
 constexpr std::int64_t kLimit = 2147397247;
 
 // An independent reference: days from 1970-01-01 of a proleptic Gregorian date.
@@ -222,7 +230,10 @@ TEST_F(DateConvert, LimitCorrectionFollowsDaylightSavingAtTheLimit)
     time_t limit = static_cast<time_t>(kLimit);
     std::tm tm = {};
     localtime_r(&limit, &tm);
-    EXPECT_EQ(m_dates.limitCorrection(), m_dates.stdZoneOffset() - tm.tm_gmtoff);
+    // The offset east of UTC (tm_gmtoff where the C library has it).
+    const std::int64_t offset = utcCount(makeDate(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
+                                                  tm.tm_min, tm.tm_sec)) - kLimit;
+    EXPECT_EQ(m_dates.limitCorrection(), m_dates.stdZoneOffset() - offset);
 }
 
 TEST_F(DateConvert, LocalTimeOf1970UsesTheStandardOffset)
@@ -354,6 +365,9 @@ TEST_F(DateConvert, ConversionsRunInManyThreadsAtOnce)
     // see. Naming the same zone (the system's) keeps the C library from
     // rewriting it.
     bool unset = std::getenv("TZ") == nullptr;
+#if defined(_WIN32)
+    unset = false; // the run-time reads the zone once, at _tzset
+#endif
     if (unset) {
         setenv("TZ", ":/etc/localtime", 1);
         tzset();
@@ -396,6 +410,13 @@ TEST_F(DateConvert, ConversionsRunInManyThreadsAtOnce)
 // Conversions in a zone chosen by the test; the zone is restored afterwards.
 class DateConvertInZone : public ::testing::Test {
 protected:
+#if defined(_WIN32)
+    void SetUp() override
+    {
+        GTEST_SKIP() << "the C run-time reads TZ only in its own form (EST5EDT, US rules): the zone database "
+                        "cases run on POSIX";
+    }
+#endif
     void useZone(const char* zone)
     {
         const char* old = std::getenv("TZ");

@@ -429,7 +429,12 @@ TEST(IVectorQsort, AnAdversaryMakingEverySplitLopsidedStillSorts)
         ASSERT_LE(adv.value[ids[i - 1]], adv.value[ids[i]]) << i;
 }
 
-#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(_WIN32)
+TEST(IVectorQsort, TheOnlyAllocationIsThePivotBuffer)
+{
+    GTEST_SKIP() << "Windows' C run-time has no mallinfo2 to show the heap in use";
+}
+#elif !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
 // Heap in use, seen from inside the comparison: the pivot buffer of width
 // bytes while sorting, nothing more, and it is gone afterwards.
 TEST(IVectorQsort, TheOnlyAllocationIsThePivotBuffer)

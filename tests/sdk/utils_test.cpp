@@ -48,6 +48,10 @@ struct LookupCase {
 
 TEST_F(InstallDir, FollowsTheRegistryThenTheHomeDirectory)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "on Windows the lookup reads HKEY_LOCAL_MACHINE, which a test may not write; the registry "
+                    "calls are tested under HKEY_CURRENT_USER (platform tests)";
+#endif
     const LookupCase cases[] = {
         {"nested key, named value", "Software\\Maker\\Product\\1.0\\InstallDir", 64, ISUCCESS, "/opt/product"},
         {"names without case", "SOFTWARE\\maker\\product\\1.0\\installdir", 64, ISUCCESS, "/opt/product"},

@@ -1,7 +1,11 @@
 // host_recorder.cpp - reads back the calls of the recording host.
 #include "host_recorder.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <dlfcn.h>
+#endif
 
 #include <gtest/gtest.h>
 
@@ -18,16 +22,26 @@ struct RecordingHost {
 // through this program's search path.
 const RecordingHost& recordingHost()
 {
-    static const RecordingHost s_host = [] {
+    static const RecordingHost s_recordingHost = [] {
         RecordingHost host;
+#if defined(_WIN32)
+        // The DLL search order: the program's folder first.
+        if (HMODULE module = LoadLibraryA("dererido.dll")) {
+            host.visit = reinterpret_cast<ZdzRecordingHostVisit>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, ZDZ_RECORDING_HOST_VISIT)));
+            host.clear = reinterpret_cast<ZdzRecordingHostClear>(
+                reinterpret_cast<void (*)()>(GetProcAddress(module, ZDZ_RECORDING_HOST_CLEAR)));
+        }
+#else
         void* module = dlopen("dererido.dll", RTLD_NOW | RTLD_LOCAL);
         if (module) {
             host.visit = reinterpret_cast<ZdzRecordingHostVisit>(dlsym(module, ZDZ_RECORDING_HOST_VISIT));
             host.clear = reinterpret_cast<ZdzRecordingHostClear>(dlsym(module, ZDZ_RECORDING_HOST_CLEAR));
         }
+#endif
         return host;
     }();
-    return s_host;
+    return s_recordingHost;
 }
 
 bool bound()

@@ -4,10 +4,15 @@
 #include <atomic>
 #include <cerrno>
 
+#include <cstdint>
 #include <mutex>
 
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <time.h>
+#endif
 
 #include "platform/systemcalls.h"
 
@@ -25,6 +30,62 @@ bool takeFailure(std::atomic<unsigned int>& pending)
             return true;
     return false;
 }
+
+std::mutex g_sleepLock;
+std::vector<unsigned long long> g_sleeps;
+
+#if defined(_WIN32)
+
+// The Windows entries (platform/win32/syscalltable.h).
+const char kMutexCall[] = "CreateMutexA";
+const char kThreadCall[] = "_beginthreadex";
+
+HANDLE WINAPI failingMutexInit(void* attributes, BOOL initialOwner, const char* name)
+{
+    if (takeFailure(g_nMutexFailures)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    return zdz::sys::systemAs<HANDLE WINAPI(void*, BOOL, const char*)>(kMutexCall)(attributes, initialOwner, name);
+}
+
+typedef unsigned int(__stdcall* ThreadStart)(void*);
+std::uintptr_t __cdecl failingThreadCreate(void* security, unsigned int stack, ThreadStart start, void* arg,
+                                          unsigned int flags, unsigned int* id)
+{
+    if (takeFailure(g_nThreadFailures)) {
+        errno = EAGAIN;
+        return 0;
+    }
+    return zdz::sys::systemAs<std::uintptr_t __cdecl(void*, unsigned int, ThreadStart, void*, unsigned int,
+                                                     unsigned int*)>(kThreadCall)(security, stack, start, arg,
+                                                                                  flags, id);
+}
+
+// Sleep itself is the entry: timed sleeps are recorded, a yield (0) and
+// INFINITE go to the system as they are.
+void WINAPI recordingSleep(DWORD milliseconds)
+{
+    if (milliseconds == 0 || milliseconds == INFINITE) {
+        zdz::sys::systemAs<void WINAPI(DWORD)>("Sleep")(milliseconds);
+        return;
+    }
+    std::lock_guard<std::mutex> lock(g_sleepLock);
+    g_sleeps.push_back(milliseconds);
+}
+
+void recordSleeps(bool on)
+{
+    if (on)
+        zdz::sys::replace("Sleep", &recordingSleep);
+    else
+        zdz::sys::reset("Sleep");
+}
+
+#else
+
+const char kMutexCall[] = "pthread_mutex_init";
+const char kThreadCall[] = "pthread_create";
 
 int failingMutexInit(pthread_mutex_t* mutex, const pthread_mutexattr_t* attributes)
 {
@@ -44,9 +105,6 @@ int failingThreadCreate(pthread_t* thread, const pthread_attr_t* attributes, voi
 
 const long long kStillSeconds = 1000; // the clock while sleeps are recorded
 
-std::mutex g_sleepLock;
-std::vector<unsigned long long> g_sleeps;
-
 int stillClock(clockid_t clock, timespec* now)
 {
     if (clock != CLOCK_MONOTONIC)
@@ -64,43 +122,54 @@ int recordingSleep(clockid_t, int, const timespec* wake, timespec*)
     return 0;
 }
 
+void recordSleeps(bool on)
+{
+    if (on) {
+        zdz::sys::replace("clock_gettime", &stillClock);
+        zdz::sys::replace("clock_nanosleep", &recordingSleep);
+    } else {
+        zdz::sys::reset("clock_nanosleep");
+        zdz::sys::reset("clock_gettime");
+    }
+}
+
+#endif
+
 } // namespace
 
 FailMutexCreations::FailMutexCreations(unsigned int count)
 {
     g_nMutexFailures.store(count);
-    zdz::sys::replace("pthread_mutex_init", &failingMutexInit);
+    zdz::sys::replace(kMutexCall, &failingMutexInit);
 }
 
 FailMutexCreations::~FailMutexCreations()
 {
-    zdz::sys::reset("pthread_mutex_init");
+    zdz::sys::reset(kMutexCall);
     g_nMutexFailures.store(0);
 }
 
 FailThreadCreations::FailThreadCreations(unsigned int count)
 {
     g_nThreadFailures.store(count);
-    zdz::sys::replace("pthread_create", &failingThreadCreate);
+    zdz::sys::replace(kThreadCall, &failingThreadCreate);
 }
 
 FailThreadCreations::~FailThreadCreations()
 {
-    zdz::sys::reset("pthread_create");
+    zdz::sys::reset(kThreadCall);
     g_nThreadFailures.store(0);
 }
 
 RecordSleeps::RecordSleeps()
 {
     taken();
-    zdz::sys::replace("clock_gettime", &stillClock);
-    zdz::sys::replace("clock_nanosleep", &recordingSleep);
+    recordSleeps(true);
 }
 
 RecordSleeps::~RecordSleeps()
 {
-    zdz::sys::reset("clock_nanosleep");
-    zdz::sys::reset("clock_gettime");
+    recordSleeps(false);
 }
 
 std::vector<unsigned long long> RecordSleeps::taken()

@@ -1,8 +1,14 @@
 // zdzmsg_test.cpp - the catalog checker, run as kit developers run it.
 #include <gtest/gtest.h>
 
+#if defined(_WIN32)
+#include <memory>
+
+#include "temp_files.h"
+#else
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +16,40 @@
 #include <string>
 
 namespace {
+
+#if defined(_WIN32)
+// The tool run through the command interpreter: its path in backslashes,
+// the arguments' shell quotes as its double quotes, and the exit status as
+// _pclose gives it.
+// The tool's command line: its standard error to the pipe, or with
+// toOutput its standard output.
+std::string toolCommand(std::string arguments, bool toOutput)
+{
+    std::string tool = ZDZMSG_PATH;
+    for (char& c : tool)
+        if (c == '/')
+            c = '\\';
+    for (char& c : arguments)
+        if (c == '\'')
+            c = '"';
+    // cmd /c drops the first and the last quote of a line that starts with
+    // one: the whole line is quoted once more.
+    return "\"\"" + tool + "\" " + arguments + (toOutput ? " 2>NUL\"" : " 2>&1 >NUL\"");
+}
+FILE* openPipe(const std::string& command) { return _popen(command.c_str(), "r"); }
+int closePipe(FILE* pipe) { return _pclose(pipe); }
+#else
+std::string toolCommand(const std::string& arguments, bool toOutput)
+{
+    return std::string(ZDZMSG_PATH) + " " + arguments + (toOutput ? " 2>/dev/null" : " 2>&1 >/dev/null");
+}
+FILE* openPipe(const std::string& command) { return popen(command.c_str(), "r"); }
+int closePipe(FILE* pipe)
+{
+    const int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
 
 struct ToolRun {
     int status;         // exit status
@@ -19,6 +59,15 @@ struct ToolRun {
 // Catalog files written for one test in a folder of their own.
 class ZdzmsgTest : public ::testing::Test {
 protected:
+#if defined(_WIN32)
+    void SetUp() override
+    {
+        m_pDir = std::make_unique<TempDir>();
+        m_sDir = m_pDir->path();
+    }
+    void TearDown() override { m_pDir.reset(); }
+    std::unique_ptr<TempDir> m_pDir;
+#else
     void SetUp() override
     {
         char pattern[] = ZDZ_TEST_BINARY_DIR "/zdzmsg-XXXXXX";
@@ -26,6 +75,7 @@ protected:
         m_sDir = pattern;
     }
     void TearDown() override { std::system(("rm -rf '" + m_sDir + "'").c_str()); }
+#endif
 
     std::string write(const std::string& name, const std::string& content)
     {
@@ -38,9 +88,7 @@ protected:
     // standard output.
     ToolRun run(const std::string& arguments, bool toOutput = false)
     {
-        const std::string command =
-            std::string(ZDZMSG_PATH) + " " + arguments + (toOutput ? " 2>/dev/null" : " 2>&1 >/dev/null");
-        FILE* pipe = popen(command.c_str(), "r");
+        FILE* pipe = openPipe(toolCommand(arguments, toOutput));
         ToolRun result{-1, ""};
         if (!pipe)
             return result;
@@ -48,8 +96,7 @@ protected:
         size_t n;
         while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
             result.errors.append(buffer, n);
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.status = closePipe(pipe);
         return result;
     }
 

@@ -11,8 +11,10 @@
 #include <thread>
 #include <vector>
 
+#if !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
+#endif
 
 #include "assert_recorder.h"
 
@@ -75,12 +77,17 @@ TEST(TYKThreadMutex, ContendedHoldsAreExclusive)
     EXPECT_EQ(failures.load(), 0);
 }
 
+#if !defined(_WIN32)
 void onSignal(int) {}
+#endif
 
 // Signals interrupting a timed wait are not wake-ups: the wait still lasts
 // its interval and reports the timeout.
 TEST(TYKCondition, SignalsDoNotCutATimedWaitShort)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "Windows has no POSIX signals to interrupt a wait on an address";
+#else
     struct sigaction action = {};
     action.sa_handler = &onSignal; // no SA_RESTART: the kernel wait is interrupted
     struct sigaction previous;
@@ -107,6 +114,7 @@ TEST(TYKCondition, SignalsDoNotCutATimedWaitShort)
     EXPECT_GE(elapsed, std::chrono::milliseconds(290));
     EXPECT_EQ(mutex.release(), TYK_SYNC_SUCCESS);
     sigaction(SIGUSR1, &previous, nullptr);
+#endif
 }
 
 // Many rounds of hand-over: a lost wake-up would leave one side waiting
