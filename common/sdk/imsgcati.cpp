@@ -106,23 +106,44 @@ IUString IMsgCatalogImpl::getMsgPrefix() const
     return m_sMsgPrefix;
 }
 
-ISTATUS IGetMsgCatalogFiles(const IUString& firstName, const IUString& catalogName, IUString& files)
+namespace {
+
+// The candidate files, one a line; false when the names cannot be paths.
+// Throws std::bad_alloc.
+bool joinCandidateFiles(const IUString& firstName, const IUString& catalogName, std::u16string& units)
 {
     const ZvUString folder(firstName.getBuffer(), firstName.getLength());
     const ZvUString name(catalogName.getBuffer(), catalogName.getLength());
+    std::vector<std::string> paths;
+    if (!ZvMsgCatalog::candidatePaths(folder, name, ZvLocale::getGlobalLocale(), paths))
+        return false;
+    std::string joined;
+    for (const std::string& path : paths)
+        joined += (joined.empty() ? "" : "\n") + path;
+    zdz::utf::utf8ToUtf16(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), units, true);
+    return true;
+}
+
+// The same, with running out of memory asserted and a failure. Caught as
+// std::exception: a catch of std::bad_alloc here would make the Windows DLL
+// export its type information beside the interface's own.
+bool candidateFiles(const IUString& firstName, const IUString& catalogName, std::u16string& units)
+{
     try {
-        std::vector<std::string> paths;
-        if (!ZvMsgCatalog::candidatePaths(folder, name, ZvLocale::getGlobalLocale(), paths))
-            return IFAILURE;
-        std::string joined;
-        for (const std::string& path : paths)
-            joined += (joined.empty() ? "" : "\n") + path;
-        std::u16string units;
-        zdz::utf::utf8ToUtf16(reinterpret_cast<const unsigned char*>(joined.data()), joined.size(), units, true);
-        files.set(units.c_str(), static_cast<unsigned int>(units.size()));
-        return ISUCCESS;
-    } catch (const std::bad_alloc&) {
+        return joinCandidateFiles(firstName, catalogName, units);
+    } catch (const std::exception&) {
         ZDZ_ASSERT(false);
-        return IFAILURE;
+        return false;
     }
+}
+
+} // namespace
+
+ISTATUS IGetMsgCatalogFiles(const IUString& firstName, const IUString& catalogName, IUString& files)
+{
+    std::u16string units;
+    if (!candidateFiles(firstName, catalogName, units))
+        return IFAILURE;
+    files.set(units.c_str(), static_cast<unsigned int>(units.size()));
+    return ISUCCESS;
 }

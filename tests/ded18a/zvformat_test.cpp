@@ -154,9 +154,10 @@ TEST(ZvFormat, PrintsWhatGlibcPrints)
         const std::string& type = columns[0];
         const std::string expected = zdztest::unescapePeerText(columns[4] == "=" ? columns[3] : columns[4]);
         const bool wideRow = type == "wstr" || type == "wint";
-        // glibc's long is 64 bits; where long is 32 bits (Windows) %ld reads
-        // another type than the table's, and its rows do not apply.
-        if (type == "long" && sizeof(long) != 8)
+        // glibc's long and size_t are 64 bits; where they are 32 bits
+        // (Windows, 32-bit builds) %ld and %zu read another type than the
+        // table's, and their rows do not apply.
+        if ((type == "long" && sizeof(long) != 8) || (type == "size" && sizeof(std::size_t) != 8))
             continue;
         // Likewise glibc's wchar_t holds a code point; where it is a UTF-16
         // unit, a precision counts other units and a wint_t holds no
