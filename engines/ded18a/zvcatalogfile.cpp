@@ -234,8 +234,8 @@ private:
     bool parseMessage(int number, const unsigned char* p)
     {
         const int startLine = m_nLine;
-        char16_t* const start = m_pOut;
-        char16_t* out = m_pOut;
+        char16_t* const start = m_pOut + 2; // after the two units of the length
+        char16_t* out = start;
         const bool quoted = m_nQuote >= 0 && p != m_pLineEnd && *p == m_nQuote;
         if (quoted)
             ++p;
@@ -319,6 +319,8 @@ private:
         entry.m_nNumber = number;
         entry.m_nOffset = static_cast<std::uint32_t>(start - m_table.m_pPool.get());
         entry.m_nLength = static_cast<std::uint32_t>(out - start);
+        start[-2] = static_cast<char16_t>(entry.m_nLength & 0xFFFF);
+        start[-1] = static_cast<char16_t>(entry.m_nLength >> 16);
         entry.m_nLine = startLine;
         m_pOut = out + 1;
         return insert(entry);
@@ -403,10 +405,10 @@ try {
 
     try {
         // Every unit of text comes from at least one byte, and each message
-        // (at least two bytes) adds a terminator. Untouched pages of the
-        // pool cost nothing.
+        // (at least two bytes: a digit and a blank) adds its length's two
+        // units and a terminator. Untouched pages of the pool cost nothing.
         const std::size_t bytes = static_cast<std::size_t>(end - p);
-        m_pPool.reset(new (std::nothrow) char16_t[bytes + bytes / 2 + 2 + 16]);
+        m_pPool.reset(new (std::nothrow) char16_t[bytes * 2 + 3 + 16]);
         if (!m_pPool)
             return reject(0, "out of memory");
         m_entries.reserve(bytes / 48 + 16);
@@ -416,7 +418,7 @@ try {
         ZvCatalogError duplicate;
         if (!buildIndex(duplicate))
             return reject(duplicate.m_nLine, duplicate.m_sText);
-        shrinkPool(parser.unitsUsed(), bytes + bytes / 2 + 2 + 16);
+        shrinkPool(parser.unitsUsed(), bytes * 2 + 3 + 16);
     } catch (const std::bad_alloc&) {
         return reject(0, "out of memory");
     }
@@ -507,6 +509,14 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
             + std::to_string(m_entries[firstIndex - 1].m_nLine) + ")";
         return false;
     };
+    // The first entry of a number, for the direct index's report of a
+    // duplicate (which keeps no entry indexes).
+    auto firstOf = [&](int number) {
+        std::uint32_t i = 0;
+        while (m_entries[i].m_nNumber != number)
+            ++i;
+        return i + 1;
+    };
     int low = m_entries[0].m_nNumber;
     int high = low;
     for (const Entry& entry : m_entries) {
@@ -517,16 +527,16 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
     const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
     if (range <= 4 * count + 64) {
         // Numbers close together (the usual case): index them directly.
-        m_direct.assign(range, DirectSlot{0, 0, 0});
+        // Every text's offset is at least 2 (its length comes first), so 0
+        // marks a number without a message.
+        m_direct.assign(range, 0);
         m_nBase = low;
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = m_entries[i];
-            DirectSlot& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
-            if (slot.m_nIndex != 0)
-                return duplicate(entry, slot.m_nIndex);
-            slot.m_nIndex = static_cast<std::uint32_t>(i + 1);
-            slot.m_nOffset = entry.m_nOffset;
-            slot.m_nLength = entry.m_nLength;
+            std::uint32_t& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
+            if (slot != 0)
+                return duplicate(entry, firstOf(entry.m_nNumber));
+            slot = entry.m_nOffset;
         }
         return true;
     }
@@ -558,13 +568,13 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
 const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
 {
     if (!m_direct.empty()) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
-        if (offset >= m_direct.size() || m_direct[offset].m_nIndex == 0)
+        const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
+        if (index >= m_direct.size() || m_direct[index] == 0)
             return nullptr;
-        const DirectSlot& slot = m_direct[offset];
+        const char16_t* text = m_pPool.get() + m_direct[index];
         if (length)
-            *length = slot.m_nLength;
-        return m_pPool.get() + slot.m_nOffset;
+            *length = static_cast<std::uint32_t>(text[-2]) | static_cast<std::uint32_t>(text[-1]) << 16;
+        return text;
     }
     if (m_slots.empty())
         return nullptr;
