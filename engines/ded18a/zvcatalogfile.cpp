@@ -140,6 +140,31 @@ private:
     {
         if (p == m_pLineEnd || !isDigit(*p))
             return false;
+        // Up to seven digits (every message number of a real catalog) from
+        // one 8-byte load, where the source has eight bytes left: past the
+        // line end come CR, LF or the source's end, none of them digits.
+        if (m_pEnd - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            const std::uint64_t x = word ^ 0x3030303030303030u; // digits become 0..9
+            // High bit set in each byte from the first that is not a digit
+            // on (a carry can only reach the bytes after it).
+            const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+            const unsigned int digits = other ? static_cast<unsigned int>(__builtin_ctzll(other)) / 8 : 8;
+            if (digits < 8) {
+                // The digits as an 8-digit number with leading zeros, then
+                // combined in pairs, fours and eights.
+                std::uint64_t d = digits == 0 ? 0 : x << (8 * (8 - digits));
+                d = d * 10 + (d >> 8);
+                d = ((d & 0x000000FF000000FFu) * (100 + (std::uint64_t(1000000) << 32))
+                     + ((d >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t(10000) << 32))) >> 32;
+                if (d == 0)
+                    return false;
+                value = static_cast<int>(d);
+                p += digits;
+                return true;
+            }
+        }
         long long n = 0;
         while (p != m_pLineEnd && isDigit(*p)) {
             n = n * 10 + (*p - '0');
