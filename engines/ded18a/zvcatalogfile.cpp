@@ -86,6 +86,36 @@ inline std::size_t widenPlainRun(const unsigned char* p, const unsigned char* en
     return static_cast<std::size_t>(q - p);
 }
 
+// Copies the text at the start of [p, end) up to its line end - ASCII, not
+// NUL, not a backslash, not CR or LF - widened into out, and returns how many
+// bytes that was. As widenPlainRun: 16 bytes at a time, loads up to end, up
+// to 16 units stored beyond the run.
+inline std::size_t widenToLineEnd(const unsigned char* p, const unsigned char* end, char16_t* out)
+{
+    const unsigned char* q = p;
+#if defined(__SSE2__)
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const __m128i newlines = _mm_set1_epi8('\n');
+    const __m128i returns = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - q >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslashes), _mm_cmpeq_epi8(x, newlines)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(x, returns), _mm_cmpeq_epi8(x, zero)));
+        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(special, x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
+        if (mask != 0)
+            return static_cast<std::size_t>(q - p) + static_cast<unsigned int>(__builtin_ctz(mask));
+        q += 16;
+        out += 16;
+    }
+#endif
+    while (q != end && *q < 0x80 && *q != '\\' && *q != '\n' && *q != '\r' && *q != 0)
+        *out++ = *q++;
+    return static_cast<std::size_t>(q - p);
+}
+
 } // namespace
 
 // One pass over the source: lines, directives and texts, straight into the
@@ -99,11 +129,14 @@ public:
 
     bool run()
     {
-        while (nextLine()) {
+        for (;;) {
+            if (plainMessageLine())
+                continue;
+            if (!nextLine())
+                return true;
             if (!parseLine())
                 return false;
         }
-        return true;
     }
 
     int m_nErrorLine = 0;
@@ -146,21 +179,11 @@ private:
         if (m_pEnd - p >= 8) {
             std::uint64_t word;
             std::memcpy(&word, p, 8);
-            const std::uint64_t x = word ^ 0x3030303030303030u; // digits become 0..9
-            // High bit set in each byte from the first that is not a digit
-            // on (a carry can only reach the bytes after it).
-            const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
-            const unsigned int digits = other ? static_cast<unsigned int>(__builtin_ctzll(other)) / 8 : 8;
-            if (digits < 8) {
-                // The digits as an 8-digit number with leading zeros, then
-                // combined in pairs, fours and eights.
-                std::uint64_t d = digits == 0 ? 0 : x << (8 * (8 - digits));
-                d = d * 10 + (d >> 8);
-                d = ((d & 0x000000FF000000FFu) * (100 + (std::uint64_t(1000000) << 32))
-                     + ((d >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t(10000) << 32))) >> 32;
-                if (d == 0)
+            int n = 0;
+            if (const unsigned int digits = shortNumber(word, n)) {
+                if (n == 0)
                     return false;
-                value = static_cast<int>(d);
+                value = n;
                 p += digits;
                 return true;
             }
@@ -178,6 +201,28 @@ private:
         return true;
     }
 
+    // The number of one to seven digits that the 8 source bytes in word
+    // (in memory order) begin with: how many digits, and their value in
+    // value; 0 when there are eight digits or more (or none).
+    static unsigned int shortNumber(std::uint64_t word, int& value)
+    {
+        const std::uint64_t x = word ^ 0x3030303030303030u; // digits become 0..9
+        // High bit set in each byte from the first that is not a digit on
+        // (a carry can only reach the bytes after it).
+        const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+        const unsigned int digits = other ? static_cast<unsigned int>(__builtin_ctzll(other)) / 8 : 8;
+        if (digits == 0 || digits == 8)
+            return 0;
+        // The digits as an 8-digit number with leading zeros, combined in
+        // pairs, then fours and eights.
+        std::uint64_t d = x << (8 * (8 - digits));
+        d = d * 10 + (d >> 8);
+        d = ((d & 0x000000FF000000FFu) * (100 + (std::uint64_t(1000000) << 32))
+             + ((d >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t(10000) << 32))) >> 32;
+        value = static_cast<int>(d);
+        return digits;
+    }
+
     // Checks that [p, line end) is UTF-8 without NUL bytes.
     bool checkEncoding(const unsigned char* p)
     {
@@ -190,6 +235,37 @@ private:
                 return fail("invalid UTF-8");
         }
         return true;
+    }
+
+    // The common line - a number of up to seven digits, one blank, and
+    // plain ASCII text without escapes up to LF or the end of the source -
+    // read and stored in one scan, without finding the line end first.
+    // false, with nothing taken, for any other line: parseLine reads it.
+    bool plainMessageLine()
+    {
+        const unsigned char* p = m_pNext;
+        if (m_pEnd - p < 8 || !isDigit(*p))
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        int number = 0;
+        const unsigned int digits = shortNumber(word, number);
+        if (digits == 0 || number == 0)
+            return false;
+        p += digits;
+        if (p == m_pEnd || !isBlank(*p))
+            return false;
+        ++p;
+        if (m_nQuote >= 0 && p != m_pEnd && *p == m_nQuote)
+            return false; // quoted text
+        char16_t* const start = m_pOut + 2;
+        const std::size_t run = widenToLineEnd(p, m_pEnd, start);
+        const unsigned char* const end = p + run;
+        if (end != m_pEnd && *end != '\n')
+            return false; // an escape, CR, UTF-8 or NUL: parseLine decides
+        ++m_nLine;
+        m_pNext = end == m_pEnd ? m_pEnd : end + 1;
+        return commit(number, start, start + run, m_nLine);
     }
 
     bool restIsBlank(const unsigned char* p) const
@@ -339,6 +415,13 @@ private:
         }
         if (cut != nullptr)
             out = cut;
+        return commit(number, start, out, startLine);
+    }
+
+    // Takes the text [start, out) of message number, begun on line, into
+    // the table: its length before it, a terminator after it.
+    bool commit(int number, char16_t* start, char16_t* out, int line)
+    {
         *out = 0;
         Entry entry;
         entry.m_nNumber = number;
@@ -346,7 +429,7 @@ private:
         entry.m_nLength = static_cast<std::uint32_t>(out - start);
         start[-2] = static_cast<char16_t>(entry.m_nLength & 0xFFFF);
         start[-1] = static_cast<char16_t>(entry.m_nLength >> 16);
-        entry.m_nLine = startLine;
+        entry.m_nLine = line;
         m_pOut = out + 1;
         return insert(entry);
     }
