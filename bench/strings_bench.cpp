@@ -109,6 +109,48 @@ void BM_ICU_Append(benchmark::State& state)
 }
 BENCHMARK(BM_ICU_Append);
 
+// Appending pieces of 8 or 64 units until the string holds 64 KiB.
+const std::u16string& longPiece()
+{
+    static const std::u16string piece = [] {
+        std::u16string made;
+        for (int i = 0; i < 64; ++i)
+            made += static_cast<char16_t>(u'A' + i % 26);
+        return made;
+    }();
+    return piece;
+}
+
+const unsigned int kAppendedUnits = 64 * 1024 / sizeof(IUChar);
+
+void BM_IUString_Append64K(benchmark::State& state)
+{
+    const IUChar* piece = longPiece().c_str();
+    const unsigned int units = static_cast<unsigned int>(state.range(0));
+    for (auto _ : state) {
+        IUString s;
+        for (unsigned int n = 0; n < kAppendedUnits; n += units)
+            s.append(piece, units);
+        if (s.getLength() != kAppendedUnits)
+            state.SkipWithError("the string lost units");
+        benchmark::DoNotOptimize(s.getBuffer());
+    }
+}
+BENCHMARK(BM_IUString_Append64K)->Arg(8)->Arg(64);
+
+void BM_U16_Append64K(benchmark::State& state)
+{
+    const char16_t* piece = longPiece().c_str();
+    const std::size_t units = static_cast<std::size_t>(state.range(0));
+    for (auto _ : state) {
+        std::u16string s;
+        for (std::size_t n = 0; n < kAppendedUnits; n += units)
+            s.append(piece, units);
+        benchmark::DoNotOptimize(s.data());
+    }
+}
+BENCHMARK(BM_U16_Append64K)->Arg(8)->Arg(64);
+
 // ---- compare: two equal texts of kLong units ------------------------------
 
 void BM_IUString_Compare(benchmark::State& state)

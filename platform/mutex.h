@@ -24,6 +24,14 @@
 // systemcalls.h). attributes is ignored.
 HANDLE CreateMutexA(LPSECURITY_ATTRIBUTES attributes, BOOL initialOwner, LPCSTR name);
 
+// A mutex as CreateMutexA makes it (one owner, re-entry by the owner, release
+// by the owner only; waited for, released and closed alike) but not recovered
+// when its owner ends while holding it: later waits may block. For locks
+// held over short code that cannot end the thread; a wait and release cost
+// about a third of a recoverable mutex's (no robust-list bookkeeping in the
+// C library). Null with ERROR_NOT_ENOUGH_MEMORY as for CreateMutexA.
+HANDLE CreateLightMutex();
+
 // WaitForSingleObject takes the mutex and CloseHandle frees it (handle.h).
 
 // Releases one hold of the calling thread. FALSE with ERROR_NOT_OWNER when the

@@ -5,7 +5,7 @@
 #include "sdkassert.h"
 
 ICriticalSection::ICriticalSection()
-    : m_hMutex(CreateMutexA(nullptr, FALSE, nullptr))
+    : m_hMutex(CreateLightMutex())
 {
     ZDZ_ASSERT(m_hMutex != nullptr);
 }

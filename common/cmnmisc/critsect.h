@@ -26,8 +26,9 @@ public:
     // Closes the mutex.
     ~ICriticalSection();
 
-    // Waits without limit. IFAILURE when the wait fails, else ISUCCESS (also
-    // when the mutex was taken over from a thread that ended holding it).
+    // Waits without limit. IFAILURE when the wait fails, else ISUCCESS. The
+    // mutex is a light one (platform mutex.h): what runs while the section
+    // is held must not end the thread, or the section stays taken.
     ISTATUS lock();
     // ISUCCESS when the calling thread held the section, else IFAILURE.
     ISTATUS unlock();

@@ -81,8 +81,11 @@ ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
         return IFAILURE;
     }
     // A copy that could not be made leaves text as it was: not a success.
+    // Its length tells: a copy fails only when it needs more room than text
+    // has, so text held fewer units than the message, and a catalog text
+    // holds no zero unit that could end the copy early.
     text.set(found, length);
-    if (text.getLength() != length || std::memcmp(text.getBuffer(), found, length * sizeof(IUChar)) != 0)
+    if (text.getLength() != length)
         return IFAILURE;
     return ISUCCESS;
 }

@@ -87,6 +87,36 @@ inline std::size_t widenPlainRun(const unsigned char* p, const unsigned char* en
     return static_cast<std::size_t>(q - p);
 }
 
+// Copies the text at the start of [p, end) up to its line end - ASCII, not
+// NUL, not a backslash, not CR or LF - widened into out, and returns how many
+// bytes that was. As widenPlainRun: 16 bytes at a time, loads up to end, up
+// to 16 units stored beyond the run.
+inline std::size_t widenToLineEnd(const unsigned char* p, const unsigned char* end, char16_t* out)
+{
+    const unsigned char* q = p;
+#if defined(__SSE2__)
+    const __m128i backslashes = _mm_set1_epi8('\\');
+    const __m128i newlines = _mm_set1_epi8('\n');
+    const __m128i returns = _mm_set1_epi8('\r');
+    const __m128i zero = _mm_setzero_si128();
+    while (end - q >= 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
+        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslashes), _mm_cmpeq_epi8(x, newlines)),
+                                             _mm_or_si128(_mm_cmpeq_epi8(x, returns), _mm_cmpeq_epi8(x, zero)));
+        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(special, x)));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
+        if (mask != 0)
+            return static_cast<std::size_t>(q - p) + static_cast<unsigned int>(__builtin_ctz(mask));
+        q += 16;
+        out += 16;
+    }
+#endif
+    while (q != end && *q < 0x80 && *q != '\\' && *q != '\n' && *q != '\r' && *q != 0)
+        *out++ = *q++;
+    return static_cast<std::size_t>(q - p);
+}
+
 } // namespace
 
 // One pass over the source: lines, directives and texts, straight into the
@@ -100,11 +130,14 @@ public:
 
     bool run()
     {
-        while (nextLine()) {
+        for (;;) {
+            if (plainMessageLine())
+                continue;
+            if (!nextLine())
+                return true;
             if (!parseLine())
                 return false;
         }
-        return true;
     }
 
     int m_nErrorLine = 0;
@@ -141,6 +174,21 @@ private:
     {
         if (p == m_pLineEnd || !isDigit(*p))
             return false;
+        // Up to seven digits (every message number of a real catalog) from
+        // one 8-byte load, where the source has eight bytes left: past the
+        // line end come CR, LF or the source's end, none of them digits.
+        if (m_pEnd - p >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            int n = 0;
+            if (const unsigned int digits = shortNumber(word, n)) {
+                if (n == 0)
+                    return false;
+                value = n;
+                p += digits;
+                return true;
+            }
+        }
         long long n = 0;
         while (p != m_pLineEnd && isDigit(*p)) {
             n = n * 10 + (*p - '0');
@@ -152,6 +200,28 @@ private:
             return false;
         value = static_cast<int>(n);
         return true;
+    }
+
+    // The number of one to seven digits that the 8 source bytes in word
+    // (in memory order) begin with: how many digits, and their value in
+    // value; 0 when there are eight digits or more (or none).
+    static unsigned int shortNumber(std::uint64_t word, int& value)
+    {
+        const std::uint64_t x = word ^ 0x3030303030303030u; // digits become 0..9
+        // High bit set in each byte from the first that is not a digit on
+        // (a carry can only reach the bytes after it).
+        const std::uint64_t other = ((x + 0x7676767676767676u) | x) & 0x8080808080808080u;
+        const unsigned int digits = other ? static_cast<unsigned int>(__builtin_ctzll(other)) / 8 : 8;
+        if (digits == 0 || digits == 8)
+            return 0;
+        // The digits as an 8-digit number with leading zeros, combined in
+        // pairs, then fours and eights.
+        std::uint64_t d = x << (8 * (8 - digits));
+        d = d * 10 + (d >> 8);
+        d = ((d & 0x000000FF000000FFu) * (100 + (std::uint64_t(1000000) << 32))
+             + ((d >> 16) & 0x000000FF000000FFu) * (1 + (std::uint64_t(10000) << 32))) >> 32;
+        value = static_cast<int>(d);
+        return digits;
     }
 
     // Checks that [p, line end) is UTF-8 without NUL bytes.
@@ -166,6 +236,37 @@ private:
                 return fail("invalid UTF-8");
         }
         return true;
+    }
+
+    // The common line - a number of up to seven digits, one blank, and
+    // plain ASCII text without escapes up to LF or the end of the source -
+    // read and stored in one scan, without finding the line end first.
+    // false, with nothing taken, for any other line: parseLine reads it.
+    bool plainMessageLine()
+    {
+        const unsigned char* p = m_pNext;
+        if (m_pEnd - p < 8 || !isDigit(*p))
+            return false;
+        std::uint64_t word;
+        std::memcpy(&word, p, 8);
+        int number = 0;
+        const unsigned int digits = shortNumber(word, number);
+        if (digits == 0 || number == 0)
+            return false;
+        p += digits;
+        if (p == m_pEnd || !isBlank(*p))
+            return false;
+        ++p;
+        if (m_nQuote >= 0 && p != m_pEnd && *p == m_nQuote)
+            return false; // quoted text
+        char16_t* const start = m_pOut + 2;
+        const std::size_t run = widenToLineEnd(p, m_pEnd, start);
+        const unsigned char* const end = p + run;
+        if (end != m_pEnd && *end != '\n')
+            return false; // an escape, CR, UTF-8 or NUL: parseLine decides
+        ++m_nLine;
+        m_pNext = end == m_pEnd ? m_pEnd : end + 1;
+        return commit(number, start, start + run, m_nLine);
     }
 
     bool restIsBlank(const unsigned char* p) const
@@ -235,8 +336,8 @@ private:
     bool parseMessage(int number, const unsigned char* p)
     {
         const int startLine = m_nLine;
-        char16_t* const start = m_pOut;
-        char16_t* out = m_pOut;
+        char16_t* const start = m_pOut + 2; // after the two units of the length
+        char16_t* out = start;
         const bool quoted = m_nQuote >= 0 && p != m_pLineEnd && *p == m_nQuote;
         if (quoted)
             ++p;
@@ -315,12 +416,21 @@ private:
         }
         if (cut != nullptr)
             out = cut;
+        return commit(number, start, out, startLine);
+    }
+
+    // Takes the text [start, out) of message number, begun on line, into
+    // the table: its length before it, a terminator after it.
+    bool commit(int number, char16_t* start, char16_t* out, int line)
+    {
         *out = 0;
         Entry entry;
         entry.m_nNumber = number;
         entry.m_nOffset = static_cast<std::uint32_t>(start - m_table.m_pPool.get());
         entry.m_nLength = static_cast<std::uint32_t>(out - start);
-        entry.m_nLine = startLine;
+        start[-2] = static_cast<char16_t>(entry.m_nLength & 0xFFFF);
+        start[-1] = static_cast<char16_t>(entry.m_nLength >> 16);
+        entry.m_nLine = line;
         m_pOut = out + 1;
         return insert(entry);
     }
@@ -404,10 +514,10 @@ try {
 
     try {
         // Every unit of text comes from at least one byte, and each message
-        // (at least two bytes) adds a terminator. Untouched pages of the
-        // pool cost nothing.
+        // (at least two bytes: a digit and a blank) adds its length's two
+        // units and a terminator. Untouched pages of the pool cost nothing.
         const std::size_t bytes = static_cast<std::size_t>(end - p);
-        m_pPool.reset(new (std::nothrow) char16_t[bytes + bytes / 2 + 2 + 16]);
+        m_pPool.reset(new (std::nothrow) char16_t[bytes * 2 + 3 + 16]);
         if (!m_pPool)
             return reject(0, "out of memory");
         m_entries.reserve(bytes / 48 + 16);
@@ -417,7 +527,7 @@ try {
         ZvCatalogError duplicate;
         if (!buildIndex(duplicate))
             return reject(duplicate.m_nLine, duplicate.m_sText);
-        shrinkPool(parser.unitsUsed(), bytes + bytes / 2 + 2 + 16);
+        shrinkPool(parser.unitsUsed(), bytes * 2 + 3 + 16);
     } catch (const std::bad_alloc&) {
         return reject(0, "out of memory");
     }
@@ -508,6 +618,14 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
             + std::to_string(m_entries[firstIndex - 1].m_nLine) + ")";
         return false;
     };
+    // The first entry of a number, for the direct index's report of a
+    // duplicate (which keeps no entry indexes).
+    auto firstOf = [&](int number) {
+        std::uint32_t i = 0;
+        while (m_entries[i].m_nNumber != number)
+            ++i;
+        return i + 1;
+    };
     int low = m_entries[0].m_nNumber;
     int high = low;
     for (const Entry& entry : m_entries) {
@@ -518,16 +636,16 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
     const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
     if (range <= 4 * count + 64) {
         // Numbers close together (the usual case): index them directly.
-        m_direct.assign(range, DirectSlot{0, 0, 0});
+        // Every text's offset is at least 2 (its length comes first), so 0
+        // marks a number without a message.
+        m_direct.assign(range, 0);
         m_nBase = low;
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = m_entries[i];
-            DirectSlot& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
-            if (slot.m_nIndex != 0)
-                return duplicate(entry, slot.m_nIndex);
-            slot.m_nIndex = static_cast<std::uint32_t>(i + 1);
-            slot.m_nOffset = entry.m_nOffset;
-            slot.m_nLength = entry.m_nLength;
+            std::uint32_t& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
+            if (slot != 0)
+                return duplicate(entry, firstOf(entry.m_nNumber));
+            slot = entry.m_nOffset;
         }
         return true;
     }
@@ -559,13 +677,13 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
 const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
 {
     if (!m_direct.empty()) {
-        const std::uint32_t offset = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
-        if (offset >= m_direct.size() || m_direct[offset].m_nIndex == 0)
+        const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
+        if (index >= m_direct.size() || m_direct[index] == 0)
             return nullptr;
-        const DirectSlot& slot = m_direct[offset];
+        const char16_t* text = m_pPool.get() + m_direct[index];
         if (length)
-            *length = slot.m_nLength;
-        return m_pPool.get() + slot.m_nOffset;
+            *length = static_cast<std::uint32_t>(text[-2]) | static_cast<std::uint32_t>(text[-1]) << 16;
+        return text;
     }
     if (m_slots.empty())
         return nullptr;

@@ -78,13 +78,6 @@ private:
         std::uint32_t m_nIndex;  // entry index + 1; 0 = empty slot
     };
 
-    // One number of the direct index, with its text's place so a look-up
-    // touches the index and the text only.
-    struct DirectSlot {
-        std::uint32_t m_nIndex;   // entry index + 1; 0 = no such message
-        std::uint32_t m_nOffset;  // the entry's text in the pool
-        std::uint32_t m_nLength;  // its length in units
-    };
 
     void clear();
     // Gives back the pool's unused tail where it is worth it.
@@ -93,10 +86,11 @@ private:
     // else by hash; false (error set) on a duplicate number.
     bool buildIndex(ZvCatalogError& error);
 
-    std::unique_ptr<char16_t[]> m_pPool;   // every text, each followed by a zero unit
+    std::unique_ptr<char16_t[]> m_pPool;   // every text, after two units of its length (low half first) and before a zero unit
     std::vector<Entry> m_entries;          // in file order
     std::vector<Slot> m_slots;             // hash index: open addressing, a power of two, at most half full
-    std::vector<DirectSlot> m_direct;      // direct index: one slot per number from m_nBase
+    std::vector<std::uint32_t> m_direct;   // direct index: per number from m_nBase its text's offset, 0 = none
+                                           // (the length is in the pool before the text, on the text's cache line)
     int m_nBase = 0;                       // the lowest number, when m_direct is used
     unsigned int m_nShift = 32;            // 32 - log2(slot count), for the hash
 };

@@ -120,10 +120,29 @@ __attribute__((target("avx2"))) std::size_t sbcsNarrowAvx2(const IUChar* src, st
     const __m256i c1 = _mm256_set1_epi16(0x0080);
     const __m256i surMask = _mm256_set1_epi16(static_cast<short>(0xF800));
     const __m256i sur = _mm256_set1_epi16(static_cast<short>(0xD800));
+    const __m256i e0 = _mm256_set1_epi8(static_cast<char>(0xE0));
+    const __m256i x80 = _mm256_set1_epi8(static_cast<char>(0x80));
     std::size_t i = 0;
     for (; n - i >= 32; i += 32) {
         __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        // The common block: every unit below U+0080 (on Latin-1-like pages
+        // below U+0100), where narrowing is exact but for the C1 bytes of a
+        // Latin-1-like page, found in the narrowed bytes. One test decides.
+        if (_mm256_testz_si256(_mm256_or_si256(a, b), hiMask)) {
+            const __m256i bytes = _mm256_permute4x64_epi64(_mm256_packus_epi16(a, b), 0xD8);
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dst + i), bytes);
+            if (latin1) {
+                unsigned int c1 = static_cast<unsigned int>(
+                    _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(bytes, e0), x80)));
+                for (; c1 != 0; c1 &= c1 - 1) {
+                    unsigned int k = static_cast<unsigned int>(__builtin_ctz(c1));
+                    std::uint8_t byte = table[src[i + k]];
+                    dst[i + k] = byte != 0 ? static_cast<char>(byte) : sub;
+                }
+            }
+            continue;
+        }
         __m256i okA = _mm256_cmpeq_epi16(_mm256_and_si256(a, hiMask), zero);
         __m256i okB = _mm256_cmpeq_epi16(_mm256_and_si256(b, hiMask), zero);
         if (latin1) {

@@ -357,6 +357,52 @@ ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
             return *this;
         }
     }
+    // A longer piece that fits and lies outside this string's buffer:
+    // copied in 32-unit blocks that look for its end on the way, instead of
+    // a length scan and then a copy. Blocks stay within the piece: the last
+    // one may overlap the one before it, and a piece under 32 units is two
+    // 16-unit blocks that may overlap.
+    if (text && count > 16 && count <= m_nCapacity - length
+        && (reinterpret_cast<std::uintptr_t>(text + count) <= reinterpret_cast<std::uintptr_t>(m_pBuffer)
+            || reinterpret_cast<std::uintptr_t>(text) >= reinterpret_cast<std::uintptr_t>(m_pBuffer + m_nCapacity + 1))) {
+        const __m128i zero = _mm_setzero_si128();
+        IUChar* d = m_pBuffer + length;
+        unsigned int n = count; // units before the first zero unit, or count
+        auto block16 = [&](unsigned int i) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i + 8));
+            const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi16(a, zero),
+                                                                                      _mm_cmpeq_epi16(b, zero))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), a);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 8), b);
+            return m;
+        };
+        if (count < 32) {
+            unsigned m = block16(0);
+            if (m != 0) {
+                n = static_cast<unsigned int>(__builtin_ctz(m));
+            } else if ((m = block16(count - 16)) != 0) {
+                n = count - 16 + static_cast<unsigned int>(__builtin_ctz(m));
+            }
+        } else {
+            for (unsigned int i = 0;;) {
+                if (i + 32 > count)
+                    i = count - 32; // the last block, overlapping
+                const unsigned m = block16(i) | block16(i + 16) << 16;
+                if (m != 0) {
+                    n = i + static_cast<unsigned int>(__builtin_ctz(m));
+                    break;
+                }
+                i += 32;
+                if (i >= count)
+                    break;
+            }
+        }
+        // Units stored past a zero unit lie inside the room checked above.
+        d[n] = 0;
+        m_nLength = length + n;
+        return *this;
+    }
 #endif
     return replace(m_nLength, 0, text, count);
 }

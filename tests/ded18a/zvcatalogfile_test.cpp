@@ -57,6 +57,21 @@ TEST(CatalogFile, ValidSources)
         {"UTF-8 of every length", "1 \xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\n", {{1, u"\u00E9\u20AC\U0001F600"}}},
         {"largest number", "2147483647 max\n", {{2147483647, u"max"}}},
         {"no messages at all", "$ only a comment\n", {}},
+        // Long lines, read by the one-scan path until something in them
+        // needs the full parser: where it starts and stops must not show.
+        {"long plain lines, seven and eight digits, leading zeros, a tab",
+         "1234567 the seventh digit is the last one read at once\n12345678 eight digits\n"
+         "0000042 forty-two, padded\n99\tafter a tab, sixteen+ bytes\n",
+         {{1234567, u"the seventh digit is the last one read at once"}, {12345678, u"eight digits"},
+          {42, u"forty-two, padded"}, {99, u"after a tab, sixteen+ bytes"}}},
+        {"an escape, UTF-8 or CR late in a long line",
+         "1 plain for more than sixteen bytes, then \\t\n2 plain for more than sixteen bytes, then \xC3\xA9\n"
+         "3 plain for more than sixteen bytes, then CR\r\n4 exactly sixteen byte\n5 \n6 the last, without LF",
+         {{1, u"plain for more than sixteen bytes, then \t"}, {2, u"plain for more than sixteen bytes, then \u00E9"},
+          {3, u"plain for more than sixteen bytes, then CR"}, {4, u"exactly sixteen byte"}, {5, u""},
+          {6, u"the last, without LF"}}},
+        {"a long line continued", "1 a long first line, continued \\\nonto the next\n2 after it\n",
+         {{1, u"a long first line, continued onto the next"}, {2, u"after it"}}},
     };
     for (const ValidCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -88,6 +103,8 @@ TEST(CatalogFile, InvalidSourcesDoNotParseAndNameTheLine)
         {"$quote with two characters", "$quote ab\n", 1, "one character"},
         {"a number without text", "1 a\n2\n", 2, "no text"},
         {"number zero", "0 zero\n", 1, "between 1 and"},
+        {"number zero in seven digits, in a long line", "1 a\n0000000 zero, padded to seven digits\n", 2, "between 1 and"},
+        {"a long line whose number runs into its text", "1 a\n1234567x and more than sixteen bytes\n", 2, "blank after"},
         {"number too large", "2147483648 big\n", 1, "between 1 and"},
         {"huge digit run", "1" + std::string(400, '9') + " x\n", 1, "between 1 and"},
         {"letters after the number", "12x text\n", 1, "blank after"},

@@ -2,6 +2,7 @@
 // happens when memory runs out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <new>
 #include <random>
@@ -162,6 +163,32 @@ TEST(ZvUString, GrowthKeepsTextAcrossManyAppends)
         model += piece;
     }
     EXPECT_EQ(text(s), model);
+}
+
+// Counted pieces longer than 16 units, copied block by block when the string
+// has room: they end at count or at a zero unit before it, wherever that
+// falls among the blocks.
+TEST(ZvUString, CountedAppendsEndAtTheCountOrAZeroUnit)
+{
+    for (unsigned count = 17; count <= 80; ++count) {
+        for (unsigned zeroAt : {0u, 1u, 15u, 16u, 17u, 31u, 32u, 33u, 63u, count - 1, count, 200u}) {
+            std::u16string piece;
+            for (unsigned i = 0; i < count + 8; ++i)
+                piece += IUChar(u'a' + i % 26);
+            if (zeroAt < piece.size())
+                piece[zeroAt] = 0;
+            for (bool roomy : {false, true}) {
+                ZvUString s(u"xy");
+                if (roomy) { // the same text with room for any piece
+                    s.append(std::u16string(300, u'-').c_str(), ALL);
+                    s.replace(2, s.getLength() - 2, u"", 0);
+                }
+                s.append(piece.c_str(), count);
+                const std::u16string expected = u"xy" + piece.substr(0, std::min(zeroAt, count));
+                EXPECT_EQ(text(s), expected) << "count " << count << ", zero at " << zeroAt << (roomy ? ", roomy" : "");
+            }
+        }
+    }
 }
 
 TEST(ZvUString, FindUnitAndText)

@@ -11,12 +11,14 @@
 
 namespace {
 
-// A mutex that is closed when the test ends, whatever happens in between.
-class MutexTest : public ::testing::Test {
+// A mutex that is closed when the test ends, whatever happens in between:
+// a recoverable one (CreateMutexA), or a light one where the parameter is
+// true, which keeps every rule but recovery from an ended owner.
+class MutexTest : public ::testing::TestWithParam<bool> {
 protected:
     void SetUp() override
     {
-        m_hMutex = CreateMutexA(nullptr, FALSE, nullptr);
+        m_hMutex = GetParam() ? CreateLightMutex() : CreateMutexA(nullptr, FALSE, nullptr);
         ASSERT_NE(m_hMutex, nullptr);
     }
     void TearDown() override
@@ -40,7 +42,7 @@ protected:
     HANDLE m_hMutex = nullptr;
 };
 
-TEST_F(MutexTest, OwnerMayTakeItAgainAndReleasesEachHold)
+TEST_P(MutexTest, OwnerMayTakeItAgainAndReleasesEachHold)
 {
     ASSERT_EQ(WaitForSingleObject(m_hMutex, INFINITE), WAIT_OBJECT_0);
     ASSERT_EQ(WaitForSingleObject(m_hMutex, 0), WAIT_OBJECT_0);
@@ -54,7 +56,7 @@ TEST_F(MutexTest, OwnerMayTakeItAgainAndReleasesEachHold)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_OWNER);
 }
 
-TEST_F(MutexTest, OnlyTheOwnerMayRelease)
+TEST_P(MutexTest, OnlyTheOwnerMayRelease)
 {
     ASSERT_EQ(WaitForSingleObject(m_hMutex, INFINITE), WAIT_OBJECT_0);
     BOOL released = TRUE;
@@ -69,7 +71,7 @@ TEST_F(MutexTest, OnlyTheOwnerMayRelease)
     EXPECT_EQ(ReleaseMutex(m_hMutex), TRUE);
 }
 
-TEST_F(MutexTest, TimedWaitEndsWhenTheTimeRunsOut)
+TEST_P(MutexTest, TimedWaitEndsWhenTheTimeRunsOut)
 {
     ASSERT_EQ(WaitForSingleObject(m_hMutex, INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(waitElsewhere(30), WAIT_TIMEOUT);
@@ -78,7 +80,7 @@ TEST_F(MutexTest, TimedWaitEndsWhenTheTimeRunsOut)
     EXPECT_EQ(waitElsewhere(30), WAIT_OBJECT_0);
 }
 
-TEST_F(MutexTest, TimedWaitTakesTheMutexWhenItIsReleasedInTime)
+TEST_P(MutexTest, TimedWaitTakesTheMutexWhenItIsReleasedInTime)
 {
     ASSERT_EQ(WaitForSingleObject(m_hMutex, INFINITE), WAIT_OBJECT_0);
     std::atomic<bool> waiting{false};
@@ -107,8 +109,10 @@ TEST(MutexCreate, InitialOwnerHoldsItAtOnce)
     EXPECT_EQ(CloseHandle(mutex), TRUE);
 }
 
-TEST_F(MutexTest, MutexLeftHeldByAnEndedThreadIsAbandonedToTheNextWaiter)
+TEST_P(MutexTest, MutexLeftHeldByAnEndedThreadIsAbandonedToTheNextWaiter)
 {
+    if (GetParam())
+        GTEST_SKIP() << "a light mutex is not recovered from an ended owner";
     std::thread([&] { ASSERT_EQ(WaitForSingleObject(m_hMutex, INFINITE), WAIT_OBJECT_0); }).join();
     ASSERT_EQ(WaitForSingleObject(m_hMutex, INFINITE), WAIT_ABANDONED);
     EXPECT_EQ(waitElsewhere(0), WAIT_TIMEOUT) << "the waiter owns it now";
@@ -142,21 +146,24 @@ TEST(MutexCreate, NamedMutexesAreRefused)
 
 TEST(MutexCreate, InjectedFailureGivesNullOnceThenCreationWorks)
 {
-    {
-        FailMutexCreations fail(1);
-        SetLastError(0);
-        EXPECT_EQ(CreateMutexA(nullptr, FALSE, nullptr), nullptr);
-        EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
-        HANDLE next = CreateMutexA(nullptr, FALSE, nullptr); // only one was to fail
-        ASSERT_NE(next, nullptr);
-        EXPECT_EQ(CloseHandle(next), TRUE);
+    HANDLE (*const creators[])() = {[] { return CreateMutexA(nullptr, FALSE, nullptr); }, &CreateLightMutex};
+    for (auto create : creators) {
+        {
+            FailMutexCreations fail(1);
+            SetLastError(0);
+            EXPECT_EQ(create(), nullptr);
+            EXPECT_EQ(GetLastError(), (DWORD)ERROR_NOT_ENOUGH_MEMORY);
+            HANDLE next = create(); // only one was to fail
+            ASSERT_NE(next, nullptr);
+            EXPECT_EQ(CloseHandle(next), TRUE);
+        }
+        HANDLE mutex = create();
+        ASSERT_NE(mutex, nullptr);
+        EXPECT_EQ(CloseHandle(mutex), TRUE);
     }
-    HANDLE mutex = CreateMutexA(nullptr, FALSE, nullptr);
-    ASSERT_NE(mutex, nullptr);
-    EXPECT_EQ(CloseHandle(mutex), TRUE);
 }
 
-TEST_F(MutexTest, ExcludesOtherThreads)
+TEST_P(MutexTest, ExcludesOtherThreads)
 {
     const int kThreads = 8;
     const int kRounds = 20000;
@@ -180,5 +187,8 @@ TEST_F(MutexTest, ExcludesOtherThreads)
     EXPECT_EQ(counter, (long)kThreads * kRounds);
     EXPECT_EQ(overlaps, 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(Kinds, MutexTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Light" : "Recoverable"; });
 
 } // namespace
