@@ -212,19 +212,26 @@ void BM_UtcToSecondsInCRange(benchmark::State& state)
 }
 BENCHMARK(BM_UtcToSecondsInCRange);
 
+// The C library's break-down of a record's fields (no daylight-saving hint).
+std::tm tmOf(const ZvDate& date)
+{
+    std::tm tm = {};
+    tm.tm_year = date.m_nYear - 1900;
+    tm.tm_mon = date.m_nMonth - 1;
+    tm.tm_mday = date.m_nDay;
+    tm.tm_hour = date.m_nHour;
+    tm.tm_min = date.m_nMinute;
+    tm.tm_sec = date.m_nSecond;
+    return tm;
+}
+
 void BM_BareTimegm(benchmark::State& state)
 {
     Data& d = data();
     std::size_t i = 0;
     for (auto _ : state) {
         const ZvDate& date = d.nearUtcDates[i];
-        std::tm tm = {};
-        tm.tm_year = date.m_nYear - 1900;
-        tm.tm_mon = date.m_nMonth - 1;
-        tm.tm_mday = date.m_nDay;
-        tm.tm_hour = date.m_nHour;
-        tm.tm_min = date.m_nMinute;
-        tm.tm_sec = date.m_nSecond;
+        std::tm tm = tmOf(date);
         std::int64_t seconds = static_cast<std::int64_t>(timegm(&tm));
         benchmark::DoNotOptimize(seconds);
         i = (i + 1) % kSamples;
@@ -281,13 +288,7 @@ void BM_BareMktime(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const ZvDate& date = d.nearDates[i];
-        std::tm tm = {};
-        tm.tm_year = date.m_nYear - 1900;
-        tm.tm_mon = date.m_nMonth - 1;
-        tm.tm_mday = date.m_nDay;
-        tm.tm_hour = date.m_nHour;
-        tm.tm_min = date.m_nMinute;
-        tm.tm_sec = date.m_nSecond;
+        std::tm tm = tmOf(date);
         tm.tm_isdst = -1;
         std::int64_t seconds = static_cast<std::int64_t>(mktime(&tm));
         benchmark::DoNotOptimize(seconds);

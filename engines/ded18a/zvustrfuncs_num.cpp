@@ -149,6 +149,22 @@ bool isNumberUnit(IUChar c)
            c == u'.' || c == u'+' || c == u'-' || c == u'(' || c == u')' || c == u'_';
 }
 
+// The exponent after the marker (lower or upper case) at t[i], advancing i
+// past it; 0 when there is none. Saturates far beyond any double's range.
+long readExponent(const char* t, std::size_t n, std::size_t& i, char marker)
+{
+    if (i >= n || (t[i] | 0x20) != marker)
+        return 0;
+    bool neg = false;
+    ++i;
+    if (i < n && (t[i] == '+' || t[i] == '-'))
+        neg = t[i++] == '-';
+    long exponent = 0;
+    for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i)
+        exponent = exponent < 100000000 ? exponent * 10 + (t[i] - '0') : exponent;
+    return neg ? -exponent : exponent;
+}
+
 // Whether a decimal text whose from_chars failed with out-of-range is too big
 // (true) or too small: compares its decimal exponent with 0.
 bool overflows(const char* t, std::size_t n)
@@ -170,17 +186,7 @@ bool overflows(const char* t, std::size_t n)
                 significant = true;
         }
     }
-    long exponent = 0;
-    if (i < n && (t[i] == 'e' || t[i] == 'E')) {
-        bool neg = false;
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-'))
-            neg = t[i++] == '-';
-        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i)
-            exponent = exponent < 100000000 ? exponent * 10 + (t[i] - '0') : exponent;
-        if (neg)
-            exponent = -exponent;
-    }
+    const long exponent = readExponent(t, n, i, 'e');
     long magnitude = intDigits > 0 ? intDigits + exponent : exponent - leadingFraction;
     return magnitude > 0;
 }
@@ -188,7 +194,7 @@ bool overflows(const char* t, std::size_t n)
 bool overflowsHex(const char* t, std::size_t n)
 {
     // Hexadecimal: a binary exponent after 'p' decides.
-    long intDigits = 0, leadingFraction = 0, exponent = 0;
+    long intDigits = 0, leadingFraction = 0;
     bool significant = false;
     std::size_t i = 0;
     for (; i < n && std::isxdigit(static_cast<unsigned char>(t[i])); ++i) {
@@ -205,16 +211,7 @@ bool overflowsHex(const char* t, std::size_t n)
                 significant = true;
         }
     }
-    if (i < n && (t[i] == 'p' || t[i] == 'P')) {
-        bool neg = false;
-        ++i;
-        if (i < n && (t[i] == '+' || t[i] == '-'))
-            neg = t[i++] == '-';
-        for (; i < n && t[i] >= '0' && t[i] <= '9'; ++i)
-            exponent = exponent < 100000000 ? exponent * 10 + (t[i] - '0') : exponent;
-        if (neg)
-            exponent = -exponent;
-    }
+    const long exponent = readExponent(t, n, i, 'p');
     long magnitude = intDigits > 0 ? 4 * intDigits + exponent : exponent - 4 * leadingFraction;
     return magnitude > 0;
 }

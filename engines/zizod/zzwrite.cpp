@@ -56,32 +56,29 @@ inline char* putNine(char* p, u64 v)
     return p;
 }
 
-// Divides a magnitude below 2^96 by 10^9 with three word-sized steps.
-inline u128 divideBillion(u128 v, u64& remainder)
+// Divides a magnitude below 2^96 by the constant D (below 2^32) with three
+// word-sized steps instead of one 128-bit division.
+template <u64 D>
+inline u128 divideSmall(u128 v, u64& remainder)
 {
-    const u64 d = 1000000000ULL;
     u64 t = static_cast<u64>(v >> 64);
-    const u64 q2 = t / d;
-    t = (t % d) << 32 | static_cast<u64>(v >> 32 & 0xFFFFFFFFULL);
-    const u64 q1 = t / d;
-    t = (t % d) << 32 | static_cast<u64>(v & 0xFFFFFFFFULL);
-    const u64 q0 = t / d;
-    remainder = t % d;
+    const u64 q2 = t / D;
+    t = (t % D) << 32 | static_cast<u64>(v >> 32 & 0xFFFFFFFFULL);
+    const u64 q1 = t / D;
+    t = (t % D) << 32 | static_cast<u64>(v & 0xFFFFFFFFULL);
+    const u64 q0 = t / D;
+    remainder = t % D;
     return static_cast<u128>(q2) << 64 | static_cast<u128>(q1) << 32 | q0;
 }
 
-// Divides a magnitude below 2^96 by 10^8, as divideBillion does.
+inline u128 divideBillion(u128 v, u64& remainder)
+{
+    return divideSmall<1000000000ULL>(v, remainder);
+}
+
 inline u128 divideHundredMillion(u128 v, u64& remainder)
 {
-    const u64 d = 100000000ULL;
-    u64 t = static_cast<u64>(v >> 64);
-    const u64 q2 = t / d;
-    t = (t % d) << 32 | static_cast<u64>(v >> 32 & 0xFFFFFFFFULL);
-    const u64 q1 = t / d;
-    t = (t % d) << 32 | static_cast<u64>(v & 0xFFFFFFFFULL);
-    const u64 q0 = t / d;
-    remainder = t % d;
-    return static_cast<u128>(q2) << 64 | static_cast<u128>(q1) << 32 | q0;
+    return divideSmall<100000000ULL>(v, remainder);
 }
 
 // The eight digit characters of x < 10^8 as they lie in memory, most

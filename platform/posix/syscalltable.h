@@ -7,8 +7,6 @@
 #ifndef ZEDEDOZE_PLATFORM_POSIX_SYSCALLTABLE_H
 #define ZEDEDOZE_PLATFORM_POSIX_SYSCALLTABLE_H
 
-#include <atomic>
-
 #include "posix/posixsupport.h"
 #include "systemcalls.h"
 
@@ -26,30 +24,6 @@
 // The system's own function of an entry.
 #define ZDZ_SYSCALL_SYSTEM_FUNCTION(name) (&::name)
 
-namespace zdz::sys {
-
-enum Index {
-#define ZDZ_SYSCALL_INDEX(name, type) k_##name,
-    ZDZ_SYSTEM_CALLS(ZDZ_SYSCALL_INDEX)
-#undef ZDZ_SYSCALL_INDEX
-    kCount
-};
-
-// The replacements; null: the system's function.
-extern std::atomic<Call> g_aCalls[kCount];
-
-// call_NAME(): the function to call for NAME now.
-#define ZDZ_SYSCALL_ACCESSOR(name, type)                                            \
-    using Type_##name = type;                                                      \
-    inline Type_##name call_##name()                                               \
-    {                                                                              \
-        const Call replacement = g_aCalls[k_##name].load(std::memory_order_acquire); \
-        return replacement ? reinterpret_cast<Type_##name>(replacement)            \
-                           : static_cast<Type_##name>(ZDZ_SYSCALL_SYSTEM_FUNCTION(name));                    \
-    }
-ZDZ_SYSTEM_CALLS(ZDZ_SYSCALL_ACCESSOR)
-#undef ZDZ_SYSCALL_ACCESSOR
-
-} // namespace zdz::sys
+#include "syscallaccess.h"
 
 #endif
