@@ -212,6 +212,170 @@ TEST(IVectorQsort, FiveElementsMakeExactlyTheComparisonsOfTheAlgorithm)
     EXPECT_TRUE(trace.contextAlwaysSame);
 }
 
+// The steps of the sort written out as plainly as possible: byte-by-byte
+// exchanges, the rotation one byte offset at a time, no bounds tests (the
+// comparisons used with it are consistent). The library's sort must make
+// exactly the calls this one makes and leave the same bytes.
+namespace reference {
+
+typedef unsigned char Byte;
+
+bool before(IVectorCompare compare, const Byte* x, const Byte* y, void* context)
+{
+    return compare(x, y, context) < 0;
+}
+
+void swapBytes(Byte* a, Byte* b, std::size_t width)
+{
+    for (std::size_t i = 0; i < width; ++i) {
+        Byte t = a[i];
+        a[i] = b[i];
+        b[i] = t;
+    }
+}
+
+void sort(Byte* base, std::size_t count, std::size_t width, IVectorCompare compare, void* context)
+{
+    if (count < 2)
+        return;
+    std::vector<Byte> pivot(width);
+    const std::size_t threshold = 4 * width;
+    if (count > 4) {
+        std::vector<std::pair<Byte*, Byte*>> stack{{nullptr, nullptr}};
+        Byte* lo = base;
+        Byte* hi = base + (count - 1) * width;
+        while (!stack.empty()) {
+            Byte* mid = lo + width * ((static_cast<std::size_t>(hi - lo) / width) / 2);
+            if (before(compare, mid, lo, context))
+                swapBytes(mid, lo, width);
+            if (before(compare, hi, mid, context)) {
+                swapBytes(mid, hi, width);
+                if (before(compare, mid, lo, context))
+                    swapBytes(mid, lo, width);
+            }
+            std::memcpy(pivot.data(), mid, width);
+            Byte* left = lo + width;
+            Byte* right = hi - width;
+            for (;;) {
+                while (before(compare, left, pivot.data(), context))
+                    left += width;
+                while (before(compare, pivot.data(), right, context))
+                    right -= width;
+                if (left < right) {
+                    swapBytes(left, right, width);
+                    left += width;
+                    right -= width;
+                } else if (left == right) {
+                    left += width;
+                    right -= width;
+                    break;
+                }
+                if (left > right)
+                    break;
+            }
+            if (static_cast<std::size_t>(right - lo) <= threshold) {
+                if (static_cast<std::size_t>(hi - left) <= threshold) {
+                    lo = stack.back().first;
+                    hi = stack.back().second;
+                    stack.pop_back();
+                } else {
+                    lo = left;
+                }
+            } else if (static_cast<std::size_t>(hi - left) <= threshold) {
+                hi = right;
+            } else if ((right - lo) > (hi - left)) {
+                stack.emplace_back(lo, right);
+                lo = left;
+            } else {
+                stack.emplace_back(left, hi);
+                hi = right;
+            }
+        }
+    }
+    Byte* smallest = base;
+    for (std::size_t i = 1; i < count && i < 5; ++i)
+        if (before(compare, base + i * width, smallest, context))
+            smallest = base + i * width;
+    if (smallest != base)
+        swapBytes(smallest, base, width);
+    for (std::size_t i = 2; i < count; ++i) {
+        Byte* run = base + i * width;
+        Byte* walk = run - width;
+        while (before(compare, run, walk, context))
+            walk -= width;
+        Byte* place = walk + width;
+        if (place == run)
+            continue;
+        for (std::size_t offset = width; offset-- > 0;) {
+            Byte saved = run[offset];
+            for (Byte* p = run; p != place; p -= width)
+                p[offset] = (p - width)[offset];
+            place[offset] = saved;
+        }
+    }
+}
+
+} // namespace reference
+
+// Every call by where its arguments point (an element's offset in the array,
+// or -1 for a copy elsewhere) and the whole bytes they point at.
+struct CallLog {
+    const unsigned char* begin;
+    std::size_t bytes;
+    std::size_t width;
+    std::size_t keyBytes;
+    std::vector<long> where;
+    Bytes seen;
+};
+
+void logSide(CallLog& log, const unsigned char* p)
+{
+    log.where.push_back(p >= log.begin && p < log.begin + log.bytes ? p - log.begin : -1);
+    log.seen.insert(log.seen.end(), p, p + log.width);
+}
+
+int loggedCompare(const void* a, const void* b, void* context)
+{
+    CallLog* log = static_cast<CallLog*>(context);
+    const unsigned char* x = static_cast<const unsigned char*>(a);
+    const unsigned char* y = static_cast<const unsigned char*>(b);
+    logSide(*log, x);
+    logSide(*log, y);
+    unsigned kx = keyAt(x, log->keyBytes);
+    unsigned ky = keyAt(y, log->keyBytes);
+    return kx < ky ? -1 : (ky < kx ? 1 : 0);
+}
+
+TEST(IVectorQsort, MakesTheSameCallsAndMovesAsAPlainRenderingOfItsSteps)
+{
+    const std::size_t widths[] = {1, 2, 3, 4, 8, 16, 20};
+    const std::size_t counts[] = {2, 4, 5, 6, 12, 37, 500, 3000};
+    const Shape shapes[] = {Shape::Random, Shape::Sorted, Shape::Reversed, Shape::AllEqual, Shape::ManyDuplicates};
+    std::mt19937 rng(2024);
+    for (std::size_t width : widths)
+        for (std::size_t count : counts)
+            for (Shape shape : shapes) {
+                SCOPED_TRACE(std::string(shapeName(shape)) + " width " + std::to_string(width) + " count " +
+                             std::to_string(count));
+                Layout layout{width};
+                Bytes expected = makeArray(shape, count, layout, rng);
+                // An odd start, so that whole-word moves meet unaligned elements.
+                Bytes storage(expected.size() + 1);
+                unsigned char* got = storage.data() + 1;
+                std::memcpy(got, expected.data(), expected.size());
+
+                CallLog want{expected.data(), expected.size(), width, layout.keyBytes(), {}, {}};
+                reference::sort(expected.data(), count, width, loggedCompare, &want);
+                CallLog have{got, expected.size(), width, layout.keyBytes(), {}, {}};
+                ivector_qsort(got, static_cast<unsigned>(count), static_cast<unsigned>(width), loggedCompare, &have);
+
+                EXPECT_EQ(have.where.size(), want.where.size());
+                EXPECT_TRUE(have.where == want.where);
+                EXPECT_TRUE(have.seen == want.seen);
+                EXPECT_EQ(0, std::memcmp(got, expected.data(), expected.size()));
+            }
+}
+
 struct PointerLog {
     const unsigned char* begin;
     const unsigned char* end;
