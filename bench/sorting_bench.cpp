@@ -1,6 +1,7 @@
 // sorting_bench.cpp - ivector_qsort beside glibc's qsort_r and std::sort,
 // all three calling one comparison through a pointer, on one million random
-// elements of 4 and of 16 bytes.
+// elements of 4 and of 16 bytes; and, as the floor under ivector_qsort, the
+// very comparisons it makes on that input called on their own.
 #include <zededoze/ivector.h>
 
 #include <benchmark/benchmark.h>
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -109,13 +111,70 @@ void BM_std_sort(benchmark::State& state)
     });
 }
 
+// The keys of every comparison ivector_qsort makes on the input, in order, as
+// pairs: each pair is the two arguments of one call.
+// What the comparison of elements of T reads: the first 4 or 8 bytes.
+template <class T>
+using KeyOf = typename std::conditional<sizeof(T) == 4, std::uint32_t, std::uint64_t>::type;
+
+template <class T>
+std::vector<KeyOf<T>> comparedKeys()
+{
+    typedef KeyOf<T> Key;
+    struct Recorder {
+        std::vector<Key> keys;
+        static int record(const void* a, const void* b, void* context)
+        {
+            Recorder* r = static_cast<Recorder*>(context);
+            Key x;
+            Key y;
+            std::memcpy(&x, a, sizeof x);
+            std::memcpy(&y, b, sizeof y);
+            r->keys.push_back(x);
+            r->keys.push_back(y);
+            return x < y ? -1 : (y < x ? 1 : 0);
+        }
+    } recorder;
+    std::vector<T> work = input<T>();
+    recorder.keys.reserve(50 * kCount);
+    ivector_qsort(work.data(), static_cast<unsigned>(work.size()), sizeof(T), Recorder::record, &recorder);
+    return std::move(recorder.keys);
+}
+
+// The same calls with no sorting around them, each result branched on as a
+// sort must: what no order of work can go below while it keeps these calls.
+// The outcomes are as random as the data, so the comparison's own branch
+// is mispredicted about every second call, sort or no sort.
+template <class T>
+void BM_comparisons_only(benchmark::State& state)
+{
+    typedef KeyOf<T> Key;
+    const std::vector<Key> keys = comparedKeys<T>();
+    IVectorCompare compare = comparison<T>();
+    std::size_t before = 0;
+    for (auto _ : state) {
+        const Key* p = keys.data();
+        const Key* end = p + keys.size();
+        for (; p != end; p += 2)
+            if (compare(p, p + 1, nullptr) < 0) {
+                ++before;
+                benchmark::ClobberMemory();
+            }
+    }
+    benchmark::DoNotOptimize(before);
+    state.counters["calls"] = static_cast<double>(keys.size() / 2);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(kCount));
+}
+
 } // namespace
 
 BENCHMARK_TEMPLATE(BM_ivector_qsort, std::uint32_t)->Name("BM_ivector_qsort/4")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_qsort_r, std::uint32_t)->Name("BM_qsort_r/4")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_std_sort, std::uint32_t)->Name("BM_std_sort/4")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_comparisons_only, std::uint32_t)->Name("BM_comparisons_only/4")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_ivector_qsort, Wide)->Name("BM_ivector_qsort/16")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_qsort_r, Wide)->Name("BM_qsort_r/16")->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_std_sort, Wide)->Name("BM_std_sort/16")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_comparisons_only, Wide)->Name("BM_comparisons_only/16")->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();
