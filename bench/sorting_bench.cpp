@@ -111,12 +111,12 @@ void BM_std_sort(benchmark::State& state)
     });
 }
 
-// The keys of every comparison ivector_qsort makes on the input, in order, as
-// pairs: each pair is the two arguments of one call.
 // What the comparison of elements of T reads: the first 4 or 8 bytes.
 template <class T>
 using KeyOf = typename std::conditional<sizeof(T) == 4, std::uint32_t, std::uint64_t>::type;
 
+// The keys of every comparison ivector_qsort makes on the input, in order, as
+// pairs: each pair is the two arguments of one call (about 23 million calls).
 template <class T>
 std::vector<KeyOf<T>> comparedKeys()
 {
@@ -136,15 +136,16 @@ std::vector<KeyOf<T>> comparedKeys()
         }
     } recorder;
     std::vector<T> work = input<T>();
-    recorder.keys.reserve(50 * kCount);
+    recorder.keys.reserve(48 * kCount);
     ivector_qsort(work.data(), static_cast<unsigned>(work.size()), sizeof(T), Recorder::record, &recorder);
     return std::move(recorder.keys);
 }
 
 // The same calls with no sorting around them, each result branched on as a
-// sort must: what no order of work can go below while it keeps these calls.
-// The outcomes are as random as the data, so the comparison's own branch
-// is mispredicted about every second call, sort or no sort.
+// sort must: the cost of the calls alone, which any arrangement of the sort
+// that keeps these calls pays as well. Their outcomes are as random as the
+// data, so the comparison's own branch is mispredicted about every second
+// call, sort or no sort.
 template <class T>
 void BM_comparisons_only(benchmark::State& state)
 {
