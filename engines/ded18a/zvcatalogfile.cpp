@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #  include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#  include <immintrin.h>
+#  define ZV_CATALOG_AVX2 1
+#endif
 
 namespace {
 
@@ -87,34 +91,92 @@ inline std::size_t widenPlainRun(const unsigned char* p, const unsigned char* en
     return static_cast<std::size_t>(q - p);
 }
 
-// Copies the text at the start of [p, end) up to its line end - ASCII, not
-// NUL, not a backslash, not CR or LF - widened into out, and returns how many
-// bytes that was. As widenPlainRun: 16 bytes at a time, loads up to end, up
-// to 16 units stored beyond the run.
-inline std::size_t widenToLineEnd(const unsigned char* p, const unsigned char* end, char16_t* out)
+// Plain lines are found in windows of the source classified ahead: one bit
+// per byte for the line feeds, and one for the bytes a plain line cannot
+// hold (backslash, CR, NUL, anything above ASCII). Lines then end by a bit
+// search instead of a scan that each line must wait for.
+const std::size_t kWindowWords = 64; // 4 KiB of source at a time
+
+struct ByteClasses {
+    std::uint64_t m_newlines[kWindowWords + 1]; // and a zero word after the window's last
+    std::uint64_t m_special[kWindowWords + 1];
+};
+
+// The classes of the 64 bytes at p (all readable).
+inline void classifyBlock(const unsigned char* p, std::uint64_t& newlines, std::uint64_t& special)
 {
-    const unsigned char* q = p;
 #if defined(__SSE2__)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
     const __m128i backslashes = _mm_set1_epi8('\\');
-    const __m128i newlines = _mm_set1_epi8('\n');
     const __m128i returns = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
-    while (end - q >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslashes), _mm_cmpeq_epi8(x, newlines)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(x, returns), _mm_cmpeq_epi8(x, zero)));
-        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(special, x)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
-        if (mask != 0)
-            return static_cast<std::size_t>(q - p) + static_cast<unsigned int>(__builtin_ctz(mask));
-        q += 16;
-        out += 16;
+    std::uint64_t n = 0, x = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslashes), _mm_cmpeq_epi8(v, returns)),
+                                         _mm_cmpeq_epi8(v, zero));
+        // High bytes show in the sign bits of v itself.
+        n |= static_cast<std::uint64_t>(static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds))))
+            << (16 * i);
+        x |= static_cast<std::uint64_t>(static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(odd, v)))) << (16 * i);
     }
+    newlines = n;
+    special = x;
+#else
+    std::uint64_t n = 0, x = 0;
+    for (unsigned int i = 0; i < 64; ++i) {
+        const unsigned char c = p[i];
+        n |= static_cast<std::uint64_t>(c == '\n') << i;
+        x |= static_cast<std::uint64_t>(c == '\\' || c == '\r' || c == 0 || c >= 0x80) << i;
+    }
+    newlines = n;
+    special = x;
 #endif
-    while (q != end && *q < 0x80 && *q != '\\' && *q != '\n' && *q != '\r' && *q != 0)
-        *out++ = *q++;
-    return static_cast<std::size_t>(q - p);
+}
+
+#if defined(ZV_CATALOG_AVX2)
+// The same for whole blocks, 32 bytes at a time.
+__attribute__((target("avx2"))) void classifyBlocksAvx2(const unsigned char* p, std::size_t blocks,
+                                                        ByteClasses& classes)
+{
+    const __m256i lineFeeds = _mm256_set1_epi8('\n');
+    const __m256i backslashes = _mm256_set1_epi8('\\');
+    const __m256i returns = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < blocks; ++k, p += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i oddA = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(a, backslashes), _mm256_cmpeq_epi8(a, returns)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(a, zero), a));
+        const __m256i oddB = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(b, backslashes), _mm256_cmpeq_epi8(b, returns)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(b, zero), b));
+        const std::uint64_t na = static_cast<unsigned int>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineFeeds)));
+        const std::uint64_t nb = static_cast<unsigned int>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lineFeeds)));
+        const std::uint64_t xa = static_cast<unsigned int>(_mm256_movemask_epi8(oddA));
+        const std::uint64_t xb = static_cast<unsigned int>(_mm256_movemask_epi8(oddB));
+        classes.m_newlines[k] = na | nb << 32;
+        classes.m_special[k] = xa | xb << 32;
+    }
+}
+#endif
+
+// Widens n bytes of plain ASCII at p into out, in whole blocks of 16: the
+// loads may reach up to 15 bytes past p + n, the stores 15 units past out + n.
+inline void widenBlocks(const unsigned char* p, std::size_t n, char16_t* out)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = p[i];
+#endif
 }
 
 } // namespace
@@ -131,8 +193,7 @@ public:
     bool run()
     {
         for (;;) {
-            if (plainMessageLine())
-                continue;
+            plainLines();
             if (!nextLine())
                 return true;
             if (!parseLine())
@@ -238,35 +299,121 @@ private:
         return true;
     }
 
-    // The common line - a number of up to seven digits, one blank, and
-    // plain ASCII text without escapes up to LF or the end of the source -
-    // read and stored in one scan, without finding the line end first.
-    // false, with nothing taken, for any other line: parseLine reads it.
-    bool plainMessageLine()
+    // Reads the common lines from m_pNext on - a number of up to seven
+    // digits, one blank, and plain ASCII text without escapes up to LF
+    // (CRLF too) - straight into the pool, and stops before the first other
+    // line (or one near the end of the source): parseLine reads that.
+    void plainLines()
     {
         const unsigned char* p = m_pNext;
-        if (m_pEnd - p < 8 || !isDigit(*p))
-            return false;
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        int number = 0;
-        const unsigned int digits = shortNumber(word, number);
-        if (digits == 0 || number == 0)
-            return false;
-        p += digits;
-        if (p == m_pEnd || !isBlank(*p))
-            return false;
-        ++p;
-        if (m_nQuote >= 0 && p != m_pEnd && *p == m_nQuote)
-            return false; // quoted text
-        char16_t* const start = m_pOut + 2;
-        const std::size_t run = widenToLineEnd(p, m_pEnd, start);
-        const unsigned char* const end = p + run;
-        if (end != m_pEnd && *end != '\n')
-            return false; // an escape, CR, UTF-8 or NUL: parseLine decides
-        ++m_nLine;
-        m_pNext = end == m_pEnd ? m_pEnd : end + 1;
-        return commit(number, start, start + run, m_nLine);
+        char16_t* out = m_pOut;
+        int line = m_nLine;
+        std::vector<Entry>& entries = m_table.m_entries;
+        for (;;) {
+            if (p < m_pWindow || p >= m_pWindowEnd) {
+                if (p >= m_pEnd)
+                    break;
+                classify(p);
+            }
+            // The line feed that ends the line, in this window: in the word
+            // of its start or the next one for any line shorter than 64
+            // bytes, picked without a branch.
+            const std::size_t s = static_cast<std::size_t>(p - m_pWindow);
+            const std::size_t k = s / 64;
+            const std::uint64_t first = m_classes.m_newlines[k] & (~std::uint64_t(0) << (s % 64));
+            const std::uint64_t second = m_classes.m_newlines[k + 1];
+            if ((first | second) == 0) {
+                if (p == m_pWindow || lineEndsInWindow(k + 2))
+                    break; // a long line, or the last one without a line feed
+                classify(p); // the line goes on past the window: one from here
+                continue;
+            }
+            const std::size_t e = (first != 0 ? k * 64 : k * 64 + 64)
+                + static_cast<unsigned int>(__builtin_ctzll(first != 0 ? first : second));
+            std::size_t textEnd = e;
+            if (textEnd > s && m_pWindow[textEnd - 1] == '\r')
+                --textEnd;
+            // No special byte in [s, textEnd), which lies within the same two words.
+            const std::size_t within = textEnd - k * 64; // below 128
+            const std::uint64_t low = within >= 64 ? ~std::uint64_t(0) : ~(~std::uint64_t(0) << within);
+            const std::uint64_t high = within > 64 ? ~(~std::uint64_t(0) << (within - 64)) : 0;
+            const std::uint64_t special = (m_classes.m_special[k] & (~std::uint64_t(0) << (s % 64)) & low)
+                | (m_classes.m_special[k + 1] & high);
+            if (special != 0 || m_pEnd - p < 8)
+                break;
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            int number = 0;
+            const unsigned int digits = shortNumber(word, number);
+            const unsigned char* const end = m_pWindow + textEnd;
+            const unsigned char* text = p + digits;
+            if (digits == 0 || number == 0 || text >= end || !isBlank(*text))
+                break;
+            ++text;
+            if (m_nQuote >= 0 && text != end && *text == m_nQuote)
+                break; // quoted text
+            const std::size_t length = static_cast<std::size_t>(end - text);
+            if (static_cast<std::size_t>(m_pEnd - text) < ((length + 15) & ~std::size_t(15)))
+                break; // the blocks of the copy would read past the source
+            char16_t* const start = out + 2;
+            widenBlocks(text, length, start);
+            start[length] = 0;
+            start[-2] = static_cast<char16_t>(length & 0xFFFF);
+            start[-1] = static_cast<char16_t>(length >> 16);
+            ++line;
+            Entry entry;
+            entry.m_nNumber = number;
+            entry.m_nOffset = static_cast<std::uint32_t>(start - m_table.m_pPool.get());
+            entry.m_nLength = static_cast<std::uint32_t>(length);
+            entry.m_nLine = line;
+            entries.push_back(entry);
+            out = start + length + 1;
+            p = m_pWindow + e + 1;
+        }
+        m_pNext = p;
+        m_pOut = out;
+        m_nLine = line;
+    }
+
+    // Whether a line feed lies in the window from word k on.
+    bool lineEndsInWindow(std::size_t k) const
+    {
+        for (; k < m_nWindowWords; ++k) {
+            if (m_classes.m_newlines[k] != 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Classifies the window of source that begins at p.
+    void classify(const unsigned char* p)
+    {
+        const std::size_t left = static_cast<std::size_t>(m_pEnd - p);
+        const std::size_t bytes = left < kWindowWords * 64 ? left : kWindowWords * 64;
+        const std::size_t blocks = bytes / 64;
+        std::size_t k = 0;
+#if defined(ZV_CATALOG_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+        if (avx2) {
+            classifyBlocksAvx2(p, blocks, m_classes);
+            k = blocks;
+        }
+#endif
+        for (; k < blocks; ++k)
+            classifyBlock(p + 64 * k, m_classes.m_newlines[k], m_classes.m_special[k]);
+        if (bytes % 64 != 0) {
+            // The last bytes of the source, padded with NULs (special, and
+            // no line feed).
+            unsigned char tail[64] = {0};
+            std::memcpy(tail, p + 64 * k, bytes % 64);
+            classifyBlock(tail, m_classes.m_newlines[k], m_classes.m_special[k]);
+            ++k;
+        }
+        m_classes.m_newlines[k] = 0; // one word past the window, for the look-ups of two words
+        m_classes.m_special[k] = 0;
+        m_pWindow = p;
+        m_pWindowEnd = p + bytes;
+        m_nWindowWords = k;
     }
 
     bool restIsBlank(const unsigned char* p) const
@@ -474,6 +621,10 @@ private:
     char16_t* m_pOut;                  // next free unit of the pool
     int m_nLine = 0;                   // number of the current line
     int m_nQuote = -1;                 // the quote character, or -1 when quoting is off
+    const unsigned char* m_pWindow = nullptr;    // the classified window of source
+    const unsigned char* m_pWindowEnd = nullptr; // its end
+    std::size_t m_nWindowWords = 0;              // its words in m_classes
+    ByteClasses m_classes;                       // its bytes' classes
 };
 
 void ZvCatalogTable::clear()

@@ -201,6 +201,53 @@ TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
     }
 }
 
+// Lines that begin with a blank are read line by line; the same catalog
+// without the blanks goes through the windows of classified bytes. Both
+// must read the same texts, whatever falls at a window's edge or the end.
+TEST(CatalogFile, PlainLinesReadAsLineByLine)
+{
+    const char* const pieces[] = {"text", " ", "\t", "\\n", "\\\\", "\xC3\xA9", "\xE2\x82\xAC", "\"", "\r", "%S"};
+    std::uint32_t state = 2027;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    int valid = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const bool crlf = round % 3 == 1;
+        std::string plain = round % 4 == 0 ? "$quote \"\n" : "";
+        int number = 1 + static_cast<int>(next(10000000)) / (round % 5 == 0 ? 1 : 1000);
+        const int lines = 20 + static_cast<int>(next(400));
+        for (int n = 0; n < lines; ++n, number += 1 + static_cast<int>(next(3))) {
+            std::string text;
+            // Mostly plain text of every length up to past a window, now
+            // and then something only the line-by-line path reads.
+            const std::uint32_t length = next(8) == 0 ? next(5000) : next(140);
+            while (text.size() < length)
+                text += next(12) == 0 ? pieces[next(10)] : std::string(1, static_cast<char>('a' + next(26)));
+            if (!text.empty() && text.back() == '\\')
+                text += 'x';
+            plain += std::to_string(number) + (next(9) == 0 ? "\t" : " ") + text + (crlf ? "\r\n" : "\n");
+        }
+        if (round % 2 == 0 && !plain.empty())
+            plain.resize(plain.size() - (crlf ? 2 : 1)); // the last line without its line end
+        std::string indented;
+        for (std::size_t at = 0; at < plain.size();) {
+            std::size_t end = plain.find('\n', at);
+            end = end == std::string::npos ? plain.size() : end + 1;
+            indented += (plain[at] == '$' ? "" : " ") + plain.substr(at, end - at);
+            at = end;
+        }
+        ZvCatalogError plainError, indentedError;
+        const Messages read = parsed(plain, &plainError);
+        ASSERT_EQ(read, parsed(indented, &indentedError));
+        EXPECT_EQ(plainError.m_nLine, indentedError.m_nLine);
+        valid += read.empty() || read[0].first != -1;
+    }
+    EXPECT_GE(valid, 40) << "most of the catalogs must be valid to compare their texts";
+}
+
 TEST(CatalogFile, ReparsingReplacesTheOldContentAndAFailureClearsIt)
 {
     ZvCatalogTable table;
