@@ -825,17 +825,8 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
     return true;
 }
 
-const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
+const char16_t* ZvCatalogTable::findHashed(int number, std::uint32_t* length) const
 {
-    if (!m_direct.empty()) {
-        const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
-        if (index >= m_direct.size() || m_direct[index] == 0)
-            return nullptr;
-        const char16_t* text = m_pPool.get() + m_direct[index];
-        if (length)
-            *length = static_cast<std::uint32_t>(text[-2]) | static_cast<std::uint32_t>(text[-1]) << 16;
-        return text;
-    }
     if (m_slots.empty())
         return nullptr;
     const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);

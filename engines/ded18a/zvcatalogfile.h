@@ -62,8 +62,20 @@ public:
     bool parseFile(const char* path, ZvCatalogError* error, bool* missing = nullptr);
 
     // The zero-terminated text of message number and its length, or null
-    // when the catalog has no such message.
-    const char16_t* find(int number, std::uint32_t* length) const;
+    // when the catalog has no such message. Inline for the common direct
+    // index: a look-up is a bounds check and two loads.
+    const char16_t* find(int number, std::uint32_t* length) const
+    {
+        if (m_direct.empty())
+            return findHashed(number, length);
+        const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
+        if (index >= m_direct.size() || m_direct[index] == 0)
+            return nullptr;
+        const char16_t* text = m_pPool.get() + m_direct[index];
+        if (length)
+            *length = static_cast<std::uint32_t>(text[-2]) | static_cast<std::uint32_t>(text[-1]) << 16;
+        return text;
+    }
 
     const std::vector<Entry>& entries() const { return m_entries; }
     const char16_t* textOf(const Entry& entry) const { return m_pPool.get() + entry.m_nOffset; }
@@ -79,6 +91,8 @@ private:
     };
 
 
+    // find() where the numbers are hashed.
+    const char16_t* findHashed(int number, std::uint32_t* length) const;
     void clear();
     // Gives back the pool's unused tail where it is worth it.
     void shrinkPool(std::size_t used, std::size_t allocated);
