@@ -188,6 +188,7 @@ public:
     Parser(ZvCatalogTable& table, const unsigned char* data, std::size_t size)
         : m_table(table), m_pNext(data), m_pEnd(data + size), m_pOut(table.m_pPool.get())
     {
+        m_range.m_nLow = INT_MAX; // until the first number
     }
 
     bool run()
@@ -203,6 +204,7 @@ public:
 
     int m_nErrorLine = 0;
     std::string m_sError;
+    NumberRange m_range; // of the numbers read so far
 
     std::size_t unitsUsed() const { return static_cast<std::size_t>(m_pOut - m_table.m_pPool.get()); }
 
@@ -309,6 +311,8 @@ private:
         char16_t* out = m_pOut;
         int line = m_nLine;
         std::vector<Entry>& entries = m_table.m_entries;
+        int lowest = m_range.m_nLow, highest = m_range.m_nHigh, last = m_nLast;
+        bool ascending = m_range.m_bAscending;
         for (;;) {
             if (p < m_pWindow || p >= m_pWindowEnd) {
                 if (p >= m_pEnd)
@@ -367,12 +371,20 @@ private:
             entry.m_nLength = static_cast<std::uint32_t>(length);
             entry.m_nLine = line;
             entries.push_back(entry);
+            ascending = ascending && number > last;
+            lowest = number < lowest ? number : lowest;
+            highest = number > highest ? number : highest;
+            last = number;
             out = start + length + 1;
             p = m_pWindow + e + 1;
         }
         m_pNext = p;
         m_pOut = out;
         m_nLine = line;
+        m_range.m_nLow = lowest;
+        m_range.m_nHigh = highest;
+        m_range.m_bAscending = ascending;
+        m_nLast = last;
     }
 
     // Whether a line feed lies in the window from word k on.
@@ -609,8 +621,19 @@ private:
 
     bool insert(const Entry& entry)
     {
+        note(entry.m_nNumber);
         m_table.m_entries.push_back(entry);
         return true;
+    }
+
+    // Keeps the range of the numbers and whether they ascend (plainLines
+    // keeps the same in registers).
+    void note(int number)
+    {
+        m_range.m_bAscending = m_range.m_bAscending && number > m_nLast;
+        m_range.m_nLow = number < m_range.m_nLow ? number : m_range.m_nLow;
+        m_range.m_nHigh = number > m_range.m_nHigh ? number : m_range.m_nHigh;
+        m_nLast = number;
     }
 
     ZvCatalogTable& m_table;
@@ -621,6 +644,7 @@ private:
     char16_t* m_pOut;                  // next free unit of the pool
     int m_nLine = 0;                   // number of the current line
     int m_nQuote = -1;                 // the quote character, or -1 when quoting is off
+    int m_nLast = 0;                   // the number of the last message read (numbers are above 0)
     const unsigned char* m_pWindow = nullptr;    // the classified window of source
     const unsigned char* m_pWindowEnd = nullptr; // its end
     std::size_t m_nWindowWords = 0;              // its words in m_classes
@@ -676,7 +700,7 @@ try {
         if (!parser.run())
             return reject(parser.m_nErrorLine, parser.m_sError);
         ZvCatalogError duplicate;
-        if (!buildIndex(duplicate))
+        if (!buildIndex(parser.m_range, duplicate))
             return reject(duplicate.m_nLine, duplicate.m_sText);
         shrinkPool(parser.unitsUsed(), bytes * 2 + 3 + 16);
     } catch (const std::bad_alloc&) {
@@ -759,7 +783,7 @@ void ZvCatalogTable::shrinkPool(std::size_t used, std::size_t allocated)
     m_pPool = std::move(exact);
 }
 
-bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
+bool ZvCatalogTable::buildIndex(const NumberRange& numbers, ZvCatalogError& error)
 {
     if (m_entries.empty())
         return true;
@@ -777,12 +801,8 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
             ++i;
         return i + 1;
     };
-    int low = m_entries[0].m_nNumber;
-    int high = low;
-    for (const Entry& entry : m_entries) {
-        low = entry.m_nNumber < low ? entry.m_nNumber : low;
-        high = entry.m_nNumber > high ? entry.m_nNumber : high;
-    }
+    const int low = numbers.m_nLow;
+    const int high = numbers.m_nHigh;
     const std::size_t count = m_entries.size();
     const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
     if (range <= 4 * count + 64) {
@@ -791,6 +811,13 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
         // marks a number without a message.
         m_direct.assign(range, 0);
         m_nBase = low;
+        if (numbers.m_bAscending) {
+            // In file order, each number above the last: no duplicates.
+            std::uint32_t* const direct = m_direct.data();
+            for (const Entry& entry : m_entries)
+                direct[static_cast<std::size_t>(entry.m_nNumber - low)] = entry.m_nOffset;
+            return true;
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = m_entries[i];
             std::uint32_t& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];

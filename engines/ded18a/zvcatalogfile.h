@@ -96,9 +96,15 @@ private:
     void clear();
     // Gives back the pool's unused tail where it is worth it.
     void shrinkPool(std::size_t used, std::size_t allocated);
+    // What the parse saw of the numbers, in file order.
+    struct NumberRange {
+        int m_nLow = 0;           // the lowest number
+        int m_nHigh = 0;          // the highest
+        bool m_bAscending = true; // whether each is above the one before
+    };
     // Indexes the entries, directly when their numbers lie close together,
     // else by hash; false (error set) on a duplicate number.
-    bool buildIndex(ZvCatalogError& error);
+    bool buildIndex(const NumberRange& range, ZvCatalogError& error);
 
     std::unique_ptr<char16_t[]> m_pPool;   // every text, after two units of its length (low half first) and before a zero unit
     std::vector<Entry> m_entries;          // in file order

@@ -175,13 +175,18 @@ TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
 {
     // Stride 1 and 3 numbers lie close together (indexed directly), stride
     // 7 and a huge one are spread out (hashed).
-    for (long long stride : {1LL, 3LL, 7LL, 200000LL}) {
+    // In file order the numbers ascend, or descend (which the index must
+    // check for duplicates).
+    for (long long stride : {1LL, 3LL, 7LL, 200000LL, -1LL, -3LL}) {
         SCOPED_TRACE(stride);
         const int count = 10000;
-        auto numberOf = [stride](int n) { return static_cast<int>(5 + n * stride); };
+        const long long step = stride > 0 ? stride : -stride;
+        auto numberOf = [step](int n) { return static_cast<int>(5 + n * step); };
         std::string source;
-        for (int n = 0; n < count; ++n)
+        for (int i = 0; i < count; ++i) {
+            const int n = stride > 0 ? i : count - 1 - i;
             source += std::to_string(numberOf(n)) + " text " + std::to_string(n) + "\n";
+        }
         ZvCatalogTable table;
         ASSERT_TRUE(table.parse(source.data(), source.size(), nullptr));
         ASSERT_EQ(table.entries().size(), static_cast<std::size_t>(count));
@@ -192,7 +197,7 @@ TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
             const std::string expected = "text " + std::to_string(n);
             ASSERT_EQ(std::u16string(text, length), std::u16string(expected.begin(), expected.end()));
             ASSERT_EQ(text[length], 0) << "texts are zero-terminated";
-            if (stride > 1) {
+            if (step > 1) {
                 ASSERT_EQ(table.find(numberOf(n) + 1, nullptr), nullptr);
             }
         }
