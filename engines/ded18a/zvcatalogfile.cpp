@@ -343,7 +343,10 @@ private:
             const std::uint64_t high = within > 64 ? ~(~std::uint64_t(0) << (within - 64)) : 0;
             const std::uint64_t special = (m_classes.m_special[k] & (~std::uint64_t(0) << (s % 64)) & low)
                 | (m_classes.m_special[k + 1] & high);
-            if (special != 0 || m_pEnd - p < 8)
+            // Bounds are checked only in a window that ends near the end of
+            // the source: elsewhere a line feed is followed by 16 bytes at
+            // least, enough for the number's load and the copy's blocks.
+            if (special != 0 || (m_bNearEnd && m_pEnd - p < 8))
                 break;
             std::uint64_t word;
             std::memcpy(&word, p, 8);
@@ -357,7 +360,7 @@ private:
             if (m_nQuote >= 0 && text != end && *text == m_nQuote)
                 break; // quoted text
             const std::size_t length = static_cast<std::size_t>(end - text);
-            if (static_cast<std::size_t>(m_pEnd - text) < ((length + 15) & ~std::size_t(15)))
+            if (m_bNearEnd && static_cast<std::size_t>(m_pEnd - text) < ((length + 15) & ~std::size_t(15)))
                 break; // the blocks of the copy would read past the source
             char16_t* const start = out + 2;
             widenBlocks(text, length, start);
@@ -426,6 +429,7 @@ private:
         m_pWindow = p;
         m_pWindowEnd = p + bytes;
         m_nWindowWords = k;
+        m_bNearEnd = m_pEnd - m_pWindowEnd < 16;
     }
 
     bool restIsBlank(const unsigned char* p) const
@@ -648,6 +652,7 @@ private:
     const unsigned char* m_pWindow = nullptr;    // the classified window of source
     const unsigned char* m_pWindowEnd = nullptr; // its end
     std::size_t m_nWindowWords = 0;              // its words in m_classes
+    bool m_bNearEnd = true;                      // whether it ends less than 16 bytes before the source
     ByteClasses m_classes;                       // its bytes' classes
 };
 

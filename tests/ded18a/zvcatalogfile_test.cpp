@@ -6,6 +6,8 @@
 #include "peer_table.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,9 +20,13 @@ using Messages = std::vector<std::pair<int, std::u16string>>;
 
 Messages parsed(const std::string& source, ZvCatalogError* error = nullptr)
 {
+    // A buffer of exactly the source's size, so that a sanitizer sees any
+    // read past it.
+    std::unique_ptr<char[]> exact(new char[source.size() + (source.empty() ? 1 : 0)]);
+    std::memcpy(exact.get(), source.data(), source.size());
     ZvCatalogTable table;
     ZvCatalogError ignored;
-    if (!table.parse(source.data(), source.size(), error ? error : &ignored))
+    if (!table.parse(exact.get(), source.size(), error ? error : &ignored))
         return {{-1, u"(invalid)"}};
     Messages messages;
     for (const ZvCatalogTable::Entry& entry : table.entries())
