@@ -313,29 +313,42 @@ private:
         std::vector<Entry>& entries = m_table.m_entries;
         int lowest = m_range.m_nLow, highest = m_range.m_nHigh, last = m_nLast;
         bool ascending = m_range.m_bAscending;
+        // Kept in registers: the members change only in classify().
+        const unsigned char* const sourceEnd = m_pEnd;
+        const unsigned char* window = m_pWindow;
+        const unsigned char* windowEnd = m_pWindowEnd;
+        bool nearEnd = m_bNearEnd;
+        const int quote = m_nQuote;
+        char16_t* const pool = m_table.m_pPool.get();
+        auto reclassify = [&](const unsigned char* at) {
+            classify(at);
+            window = m_pWindow;
+            windowEnd = m_pWindowEnd;
+            nearEnd = m_bNearEnd;
+        };
         for (;;) {
-            if (p < m_pWindow || p >= m_pWindowEnd) {
-                if (p >= m_pEnd)
+            if (p >= windowEnd) {
+                if (p >= sourceEnd)
                     break;
-                classify(p);
+                reclassify(p);
             }
             // The line feed that ends the line, in this window: in the word
             // of its start or the next one for any line shorter than 64
             // bytes, picked without a branch.
-            const std::size_t s = static_cast<std::size_t>(p - m_pWindow);
+            const std::size_t s = static_cast<std::size_t>(p - window);
             const std::size_t k = s / 64;
             const std::uint64_t first = m_classes.m_newlines[k] & (~std::uint64_t(0) << (s % 64));
             const std::uint64_t second = m_classes.m_newlines[k + 1];
             if ((first | second) == 0) {
-                if (p == m_pWindow || lineEndsInWindow(k + 2))
+                if (p == window || lineEndsInWindow(k + 2))
                     break; // a long line, or the last one without a line feed
-                classify(p); // the line goes on past the window: one from here
+                reclassify(p); // the line goes on past the window: one from here
                 continue;
             }
             const std::size_t e = (first != 0 ? k * 64 : k * 64 + 64)
                 + static_cast<unsigned int>(__builtin_ctzll(first != 0 ? first : second));
             std::size_t textEnd = e;
-            if (textEnd > s && m_pWindow[textEnd - 1] == '\r')
+            if (textEnd > s && window[textEnd - 1] == '\r')
                 --textEnd;
             // No special byte in [s, textEnd), which lies within the same two words.
             const std::size_t within = textEnd - k * 64; // below 128
@@ -346,21 +359,21 @@ private:
             // Bounds are checked only in a window that ends near the end of
             // the source: elsewhere a line feed is followed by 16 bytes at
             // least, enough for the number's load and the copy's blocks.
-            if (special != 0 || (m_bNearEnd && m_pEnd - p < 8))
+            if (special != 0 || (nearEnd && sourceEnd - p < 8))
                 break;
             std::uint64_t word;
             std::memcpy(&word, p, 8);
             int number = 0;
             const unsigned int digits = shortNumber(word, number);
-            const unsigned char* const end = m_pWindow + textEnd;
+            const unsigned char* const end = window + textEnd;
             const unsigned char* text = p + digits;
             if (digits == 0 || number == 0 || text >= end || !isBlank(*text))
                 break;
             ++text;
-            if (m_nQuote >= 0 && text != end && *text == m_nQuote)
+            if (quote >= 0 && text != end && *text == quote)
                 break; // quoted text
             const std::size_t length = static_cast<std::size_t>(end - text);
-            if (m_bNearEnd && static_cast<std::size_t>(m_pEnd - text) < ((length + 15) & ~std::size_t(15)))
+            if (nearEnd && static_cast<std::size_t>(sourceEnd - text) < ((length + 15) & ~std::size_t(15)))
                 break; // the blocks of the copy would read past the source
             char16_t* const start = out + 2;
             widenBlocks(text, length, start);
@@ -370,7 +383,7 @@ private:
             ++line;
             Entry entry;
             entry.m_nNumber = number;
-            entry.m_nOffset = static_cast<std::uint32_t>(start - m_table.m_pPool.get());
+            entry.m_nOffset = static_cast<std::uint32_t>(start - pool);
             entry.m_nLength = static_cast<std::uint32_t>(length);
             entry.m_nLine = line;
             entries.push_back(entry);
@@ -379,7 +392,7 @@ private:
             highest = number > highest ? number : highest;
             last = number;
             out = start + length + 1;
-            p = m_pWindow + e + 1;
+            p = window + e + 1;
         }
         m_pNext = p;
         m_pOut = out;
