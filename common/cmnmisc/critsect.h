@@ -18,6 +18,9 @@
 
 #include <zededoze/iframe.h>
 
+#include "handle.h"
+#include "mutex.h"
+
 class ICriticalSection {
 public:
     // Creates the mutex (unnamed, not owned). A failure is reported under
@@ -29,9 +32,9 @@ public:
     // Waits without limit. IFAILURE when the wait fails, else ISUCCESS. The
     // mutex is a light one (platform mutex.h): what runs while the section
     // is held must not end the thread, or the section stays taken.
-    ISTATUS lock();
+    ISTATUS lock() { return WaitForSingleObject(m_hMutex, INFINITE) == WAIT_FAILED ? IFAILURE : ISUCCESS; }
     // ISUCCESS when the calling thread held the section, else IFAILURE.
-    ISTATUS unlock();
+    ISTATUS unlock() { return ReleaseMutex(m_hMutex) ? ISUCCESS : IFAILURE; }
 
 private:
     ICriticalSection(const ICriticalSection&);
@@ -42,9 +45,15 @@ private:
 
 class ICSGuard {
 public:
-    // Locks section; the destructor unlocks it.
-    explicit ICSGuard(ICriticalSection& section);
-    ~ICSGuard();
+    // Locks section; the destructor unlocks it. Inline: a catalog look-up
+    // pays for the lock itself, not for calls on the way to it.
+    explicit ICSGuard(ICriticalSection& section) : m_pSection(&section), m_bLocked(section.lock() == ISUCCESS) {}
+    ~ICSGuard()
+    {
+        // An unlock after a failed lock would release a hold this guard never had.
+        if (m_bLocked)
+            m_pSection->unlock();
+    }
 
     // Takes and releases nothing and leaves this guard guarding what it
     // guarded: each guard unlocks exactly the section it locked.

@@ -82,9 +82,9 @@ ISTATUS IMsgCatalogImpl::threadSafeGetMsg(int number, IUString& text) const
     }
     // A copy that could not be made leaves text as it was: not a success.
     // Its length tells: a copy fails only when it needs more room than text
-    // has, so text held fewer units than the message, and a catalog text
-    // holds no zero unit that could end the copy early.
-    text.set(found, length);
+    // has, so text held fewer units than the message. A catalog text holds
+    // no zero unit, so it is copied by its known length, without a scan.
+    iustringSetUnits(text, found, length);
     if (text.getLength() != length)
         return IFAILURE;
     return ISUCCESS;

@@ -15,6 +15,7 @@
 #include <mutex>
 #include <new>
 
+#include "ded18a/zvformat.h"
 #include "dodiroz/zvgetmsg.h"
 #include "sdkstatics.h"
 #include "zdzmsgno.h"
@@ -76,6 +77,12 @@ void sdkSetLastError(int number, const ZvUString& text)
     IUChar local[256];
     IUChar* report = units <= sizeof local / sizeof local[0] ? local : new (std::nothrow) IUChar[units];
     if (!report) {
+        // Nothing is delivered; where the text was formatted into the last
+        // report (sdkSetLastErrorFromCatalogVA), that holds no report now.
+        if (&text == &t_lastReport.m_sText) {
+            t_lastReport.m_nNumber = 0;
+            t_lastReport.m_sText.makeEmpty();
+        }
         IAssertHandler(__FILE__, __LINE__);
         return;
     }
@@ -102,8 +109,13 @@ void sdkSetLastErrorFromCatalogVA(int number, va_list arguments)
 {
     ZvUString storage;
     const IUChar* format = messageText(number, storage);
-    ZvUString text;
-    text.vsprint(format, arguments);
+    // Formatted into the thread's last report, whose room stays from one
+    // report to the next: a report after the first allocates nothing.
+    // sdkSetLastError copies the text out before it stores the report there.
+    // (A text that could not be formatted is empty, as vsprint leaves a
+    // new string.)
+    ZvUString& text = t_lastReport.m_sText;
+    zvFormat(text, format, arguments);
     sdkSetLastError(number, text);
 }
 

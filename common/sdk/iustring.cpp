@@ -116,6 +116,14 @@ void IUString::set(const IUChar* text, unsigned int count)
         m_pString->assign(orEmpty(text), count);
 }
 
+// The library's own set() of a text whose length the caller knows (a
+// catalog's, for one): no scan for a terminator.
+void iustringSetUnits(IUString& string, const IUChar* text, unsigned int count)
+{
+    if (string.m_pString)
+        string.m_pString->assignUnits(text, count);
+}
+
 void IUString::set(const char* text, const ILocale* locale)
 {
     ZDZ_ASSERT(text != nullptr);

@@ -13,6 +13,10 @@
 #if defined(__SSE2__)
 #  include <emmintrin.h>
 #endif
+#if defined(__SSE2__) && (defined(__GNUC__) || defined(__clang__))
+#  include <immintrin.h>
+#  define ZV_CATALOG_AVX2 1
+#endif
 
 namespace {
 
@@ -87,34 +91,92 @@ inline std::size_t widenPlainRun(const unsigned char* p, const unsigned char* en
     return static_cast<std::size_t>(q - p);
 }
 
-// Copies the text at the start of [p, end) up to its line end - ASCII, not
-// NUL, not a backslash, not CR or LF - widened into out, and returns how many
-// bytes that was. As widenPlainRun: 16 bytes at a time, loads up to end, up
-// to 16 units stored beyond the run.
-inline std::size_t widenToLineEnd(const unsigned char* p, const unsigned char* end, char16_t* out)
+// Plain lines are found in windows of the source classified ahead: one bit
+// per byte for the line feeds, and one for the bytes a plain line cannot
+// hold (backslash, CR, NUL, anything above ASCII). Lines then end by a bit
+// search instead of a scan that each line must wait for.
+const std::size_t kWindowWords = 64; // 4 KiB of source at a time
+
+struct ByteClasses {
+    std::uint64_t m_newlines[kWindowWords + 1]; // and a zero word after the window's last
+    std::uint64_t m_special[kWindowWords + 1];
+};
+
+// The classes of the 64 bytes at p (all readable).
+inline void classifyBlock(const unsigned char* p, std::uint64_t& newlines, std::uint64_t& special)
 {
-    const unsigned char* q = p;
 #if defined(__SSE2__)
+    const __m128i lineFeeds = _mm_set1_epi8('\n');
     const __m128i backslashes = _mm_set1_epi8('\\');
-    const __m128i newlines = _mm_set1_epi8('\n');
     const __m128i returns = _mm_set1_epi8('\r');
     const __m128i zero = _mm_setzero_si128();
-    while (end - q >= 16) {
-        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q));
-        const __m128i special = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(x, backslashes), _mm_cmpeq_epi8(x, newlines)),
-                                             _mm_or_si128(_mm_cmpeq_epi8(x, returns), _mm_cmpeq_epi8(x, zero)));
-        const unsigned int mask = static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(special, x)));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_unpacklo_epi8(x, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), _mm_unpackhi_epi8(x, zero));
-        if (mask != 0)
-            return static_cast<std::size_t>(q - p) + static_cast<unsigned int>(__builtin_ctz(mask));
-        q += 16;
-        out += 16;
+    std::uint64_t n = 0, x = 0;
+    for (int i = 0; i < 4; ++i) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+        const __m128i odd = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, backslashes), _mm_cmpeq_epi8(v, returns)),
+                                         _mm_cmpeq_epi8(v, zero));
+        // High bytes show in the sign bits of v itself.
+        n |= static_cast<std::uint64_t>(static_cast<unsigned int>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lineFeeds))))
+            << (16 * i);
+        x |= static_cast<std::uint64_t>(static_cast<unsigned int>(_mm_movemask_epi8(_mm_or_si128(odd, v)))) << (16 * i);
     }
+    newlines = n;
+    special = x;
+#else
+    std::uint64_t n = 0, x = 0;
+    for (unsigned int i = 0; i < 64; ++i) {
+        const unsigned char c = p[i];
+        n |= static_cast<std::uint64_t>(c == '\n') << i;
+        x |= static_cast<std::uint64_t>(c == '\\' || c == '\r' || c == 0 || c >= 0x80) << i;
+    }
+    newlines = n;
+    special = x;
 #endif
-    while (q != end && *q < 0x80 && *q != '\\' && *q != '\n' && *q != '\r' && *q != 0)
-        *out++ = *q++;
-    return static_cast<std::size_t>(q - p);
+}
+
+#if defined(ZV_CATALOG_AVX2)
+// The same for whole blocks, 32 bytes at a time.
+__attribute__((target("avx2"))) void classifyBlocksAvx2(const unsigned char* p, std::size_t blocks,
+                                                        ByteClasses& classes)
+{
+    const __m256i lineFeeds = _mm256_set1_epi8('\n');
+    const __m256i backslashes = _mm256_set1_epi8('\\');
+    const __m256i returns = _mm256_set1_epi8('\r');
+    const __m256i zero = _mm256_setzero_si256();
+    for (std::size_t k = 0; k < blocks; ++k, p += 64) {
+        const __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+        const __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32));
+        const __m256i oddA = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(a, backslashes), _mm256_cmpeq_epi8(a, returns)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(a, zero), a));
+        const __m256i oddB = _mm256_or_si256(
+            _mm256_or_si256(_mm256_cmpeq_epi8(b, backslashes), _mm256_cmpeq_epi8(b, returns)),
+            _mm256_or_si256(_mm256_cmpeq_epi8(b, zero), b));
+        const std::uint64_t na = static_cast<unsigned int>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a, lineFeeds)));
+        const std::uint64_t nb = static_cast<unsigned int>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(b, lineFeeds)));
+        const std::uint64_t xa = static_cast<unsigned int>(_mm256_movemask_epi8(oddA));
+        const std::uint64_t xb = static_cast<unsigned int>(_mm256_movemask_epi8(oddB));
+        classes.m_newlines[k] = na | nb << 32;
+        classes.m_special[k] = xa | xb << 32;
+    }
+}
+#endif
+
+// Widens n bytes of plain ASCII at p into out, in whole blocks of 16: the
+// loads may reach up to 15 bytes past p + n, the stores 15 units past out + n.
+inline void widenBlocks(const unsigned char* p, std::size_t n, char16_t* out)
+{
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (std::size_t i = 0; i < n; i += 16) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(x, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(x, zero));
+    }
+#else
+    for (std::size_t i = 0; i < n; ++i)
+        out[i] = p[i];
+#endif
 }
 
 } // namespace
@@ -126,13 +188,13 @@ public:
     Parser(ZvCatalogTable& table, const unsigned char* data, std::size_t size)
         : m_table(table), m_pNext(data), m_pEnd(data + size), m_pOut(table.m_pPool.get())
     {
+        m_range.m_nLow = INT_MAX; // until the first number
     }
 
     bool run()
     {
         for (;;) {
-            if (plainMessageLine())
-                continue;
+            plainLines();
             if (!nextLine())
                 return true;
             if (!parseLine())
@@ -142,6 +204,7 @@ public:
 
     int m_nErrorLine = 0;
     std::string m_sError;
+    NumberRange m_range; // of the numbers read so far
 
     std::size_t unitsUsed() const { return static_cast<std::size_t>(m_pOut - m_table.m_pPool.get()); }
 
@@ -238,35 +301,148 @@ private:
         return true;
     }
 
-    // The common line - a number of up to seven digits, one blank, and
-    // plain ASCII text without escapes up to LF or the end of the source -
-    // read and stored in one scan, without finding the line end first.
-    // false, with nothing taken, for any other line: parseLine reads it.
-    bool plainMessageLine()
+    // Reads the common lines from m_pNext on - a number of up to seven
+    // digits, one blank, and plain ASCII text without escapes up to LF
+    // (CRLF too) - straight into the pool, and stops before the first other
+    // line (or one near the end of the source): parseLine reads that.
+    void plainLines()
     {
         const unsigned char* p = m_pNext;
-        if (m_pEnd - p < 8 || !isDigit(*p))
-            return false;
-        std::uint64_t word;
-        std::memcpy(&word, p, 8);
-        int number = 0;
-        const unsigned int digits = shortNumber(word, number);
-        if (digits == 0 || number == 0)
-            return false;
-        p += digits;
-        if (p == m_pEnd || !isBlank(*p))
-            return false;
-        ++p;
-        if (m_nQuote >= 0 && p != m_pEnd && *p == m_nQuote)
-            return false; // quoted text
-        char16_t* const start = m_pOut + 2;
-        const std::size_t run = widenToLineEnd(p, m_pEnd, start);
-        const unsigned char* const end = p + run;
-        if (end != m_pEnd && *end != '\n')
-            return false; // an escape, CR, UTF-8 or NUL: parseLine decides
-        ++m_nLine;
-        m_pNext = end == m_pEnd ? m_pEnd : end + 1;
-        return commit(number, start, start + run, m_nLine);
+        char16_t* out = m_pOut;
+        int line = m_nLine;
+        std::vector<Entry>& entries = m_table.m_entries;
+        int lowest = m_range.m_nLow, highest = m_range.m_nHigh, last = m_nLast;
+        bool ascending = m_range.m_bAscending;
+        // Kept in registers: the members change only in classify().
+        const unsigned char* const sourceEnd = m_pEnd;
+        const unsigned char* window = m_pWindow;
+        const unsigned char* windowEnd = m_pWindowEnd;
+        bool nearEnd = m_bNearEnd;
+        const int quote = m_nQuote;
+        char16_t* const pool = m_table.m_pPool.get();
+        auto reclassify = [&](const unsigned char* at) {
+            classify(at);
+            window = m_pWindow;
+            windowEnd = m_pWindowEnd;
+            nearEnd = m_bNearEnd;
+        };
+        for (;;) {
+            if (p >= windowEnd) {
+                if (p >= sourceEnd)
+                    break;
+                reclassify(p);
+            }
+            // The line feed that ends the line, in this window: in the word
+            // of its start or the next one for any line shorter than 64
+            // bytes, picked without a branch.
+            const std::size_t s = static_cast<std::size_t>(p - window);
+            const std::size_t k = s / 64;
+            const std::uint64_t first = m_classes.m_newlines[k] & (~std::uint64_t(0) << (s % 64));
+            const std::uint64_t second = m_classes.m_newlines[k + 1];
+            if ((first | second) == 0) {
+                if (p == window || lineEndsInWindow(k + 2))
+                    break; // a long line, or the last one without a line feed
+                reclassify(p); // the line goes on past the window: one from here
+                continue;
+            }
+            const std::size_t e = (first != 0 ? k * 64 : k * 64 + 64)
+                + static_cast<unsigned int>(__builtin_ctzll(first != 0 ? first : second));
+            std::size_t textEnd = e;
+            if (textEnd > s && window[textEnd - 1] == '\r')
+                --textEnd;
+            // No special byte in [s, textEnd), which lies within the same two words.
+            const std::size_t within = textEnd - k * 64; // below 128
+            const std::uint64_t low = within >= 64 ? ~std::uint64_t(0) : ~(~std::uint64_t(0) << within);
+            const std::uint64_t high = within > 64 ? ~(~std::uint64_t(0) << (within - 64)) : 0;
+            const std::uint64_t special = (m_classes.m_special[k] & (~std::uint64_t(0) << (s % 64)) & low)
+                | (m_classes.m_special[k + 1] & high);
+            // Bounds are checked only in a window that ends near the end of
+            // the source: elsewhere a line feed is followed by 16 bytes at
+            // least, enough for the number's load and the copy's blocks.
+            if (special != 0 || (nearEnd && sourceEnd - p < 8))
+                break;
+            std::uint64_t word;
+            std::memcpy(&word, p, 8);
+            int number = 0;
+            const unsigned int digits = shortNumber(word, number);
+            const unsigned char* const end = window + textEnd;
+            const unsigned char* text = p + digits;
+            if (digits == 0 || number == 0 || text >= end || !isBlank(*text))
+                break;
+            ++text;
+            if (quote >= 0 && text != end && *text == quote)
+                break; // quoted text
+            const std::size_t length = static_cast<std::size_t>(end - text);
+            if (nearEnd && static_cast<std::size_t>(sourceEnd - text) < ((length + 15) & ~std::size_t(15)))
+                break; // the blocks of the copy would read past the source
+            char16_t* const start = out + 2;
+            widenBlocks(text, length, start);
+            start[length] = 0;
+            start[-2] = static_cast<char16_t>(length & 0xFFFF);
+            start[-1] = static_cast<char16_t>(length >> 16);
+            ++line;
+            Entry entry;
+            entry.m_nNumber = number;
+            entry.m_nOffset = static_cast<std::uint32_t>(start - pool);
+            entry.m_nLength = static_cast<std::uint32_t>(length);
+            entry.m_nLine = line;
+            entries.push_back(entry);
+            ascending = ascending && number > last;
+            lowest = number < lowest ? number : lowest;
+            highest = number > highest ? number : highest;
+            last = number;
+            out = start + length + 1;
+            p = window + e + 1;
+        }
+        m_pNext = p;
+        m_pOut = out;
+        m_nLine = line;
+        m_range.m_nLow = lowest;
+        m_range.m_nHigh = highest;
+        m_range.m_bAscending = ascending;
+        m_nLast = last;
+    }
+
+    // Whether a line feed lies in the window from word k on.
+    bool lineEndsInWindow(std::size_t k) const
+    {
+        for (; k < m_nWindowWords; ++k) {
+            if (m_classes.m_newlines[k] != 0)
+                return true;
+        }
+        return false;
+    }
+
+    // Classifies the window of source that begins at p.
+    void classify(const unsigned char* p)
+    {
+        const std::size_t left = static_cast<std::size_t>(m_pEnd - p);
+        const std::size_t bytes = left < kWindowWords * 64 ? left : kWindowWords * 64;
+        const std::size_t blocks = bytes / 64;
+        std::size_t k = 0;
+#if defined(ZV_CATALOG_AVX2)
+        static const bool avx2 = __builtin_cpu_supports("avx2") != 0;
+        if (avx2) {
+            classifyBlocksAvx2(p, blocks, m_classes);
+            k = blocks;
+        }
+#endif
+        for (; k < blocks; ++k)
+            classifyBlock(p + 64 * k, m_classes.m_newlines[k], m_classes.m_special[k]);
+        if (bytes % 64 != 0) {
+            // The last bytes of the source, padded with NULs (special, and
+            // no line feed).
+            unsigned char tail[64] = {0};
+            std::memcpy(tail, p + 64 * k, bytes % 64);
+            classifyBlock(tail, m_classes.m_newlines[k], m_classes.m_special[k]);
+            ++k;
+        }
+        m_classes.m_newlines[k] = 0; // one word past the window, for the look-ups of two words
+        m_classes.m_special[k] = 0;
+        m_pWindow = p;
+        m_pWindowEnd = p + bytes;
+        m_nWindowWords = k;
+        m_bNearEnd = m_pEnd - m_pWindowEnd < 16;
     }
 
     bool restIsBlank(const unsigned char* p) const
@@ -462,8 +638,19 @@ private:
 
     bool insert(const Entry& entry)
     {
+        note(entry.m_nNumber);
         m_table.m_entries.push_back(entry);
         return true;
+    }
+
+    // Keeps the range of the numbers and whether they ascend (plainLines
+    // keeps the same in registers).
+    void note(int number)
+    {
+        m_range.m_bAscending = m_range.m_bAscending && number > m_nLast;
+        m_range.m_nLow = number < m_range.m_nLow ? number : m_range.m_nLow;
+        m_range.m_nHigh = number > m_range.m_nHigh ? number : m_range.m_nHigh;
+        m_nLast = number;
     }
 
     ZvCatalogTable& m_table;
@@ -474,6 +661,12 @@ private:
     char16_t* m_pOut;                  // next free unit of the pool
     int m_nLine = 0;                   // number of the current line
     int m_nQuote = -1;                 // the quote character, or -1 when quoting is off
+    int m_nLast = 0;                   // the number of the last message read (numbers are above 0)
+    const unsigned char* m_pWindow = nullptr;    // the classified window of source
+    const unsigned char* m_pWindowEnd = nullptr; // its end
+    std::size_t m_nWindowWords = 0;              // its words in m_classes
+    bool m_bNearEnd = true;                      // whether it ends less than 16 bytes before the source
+    ByteClasses m_classes;                       // its bytes' classes
 };
 
 void ZvCatalogTable::clear()
@@ -525,7 +718,7 @@ try {
         if (!parser.run())
             return reject(parser.m_nErrorLine, parser.m_sError);
         ZvCatalogError duplicate;
-        if (!buildIndex(duplicate))
+        if (!buildIndex(parser.m_range, duplicate))
             return reject(duplicate.m_nLine, duplicate.m_sText);
         shrinkPool(parser.unitsUsed(), bytes * 2 + 3 + 16);
     } catch (const std::bad_alloc&) {
@@ -608,7 +801,7 @@ void ZvCatalogTable::shrinkPool(std::size_t used, std::size_t allocated)
     m_pPool = std::move(exact);
 }
 
-bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
+bool ZvCatalogTable::buildIndex(const NumberRange& numbers, ZvCatalogError& error)
 {
     if (m_entries.empty())
         return true;
@@ -626,12 +819,8 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
             ++i;
         return i + 1;
     };
-    int low = m_entries[0].m_nNumber;
-    int high = low;
-    for (const Entry& entry : m_entries) {
-        low = entry.m_nNumber < low ? entry.m_nNumber : low;
-        high = entry.m_nNumber > high ? entry.m_nNumber : high;
-    }
+    const int low = numbers.m_nLow;
+    const int high = numbers.m_nHigh;
     const std::size_t count = m_entries.size();
     const std::size_t range = static_cast<std::size_t>(high) - static_cast<std::size_t>(low) + 1;
     if (range <= 4 * count + 64) {
@@ -640,6 +829,13 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
         // marks a number without a message.
         m_direct.assign(range, 0);
         m_nBase = low;
+        if (numbers.m_bAscending) {
+            // In file order, each number above the last: no duplicates.
+            std::uint32_t* const direct = m_direct.data();
+            for (const Entry& entry : m_entries)
+                direct[static_cast<std::size_t>(entry.m_nNumber - low)] = entry.m_nOffset;
+            return true;
+        }
         for (std::size_t i = 0; i < count; ++i) {
             const Entry& entry = m_entries[i];
             std::uint32_t& slot = m_direct[static_cast<std::size_t>(entry.m_nNumber - low)];
@@ -674,17 +870,8 @@ bool ZvCatalogTable::buildIndex(ZvCatalogError& error)
     return true;
 }
 
-const char16_t* ZvCatalogTable::find(int number, std::uint32_t* length) const
+const char16_t* ZvCatalogTable::findHashed(int number, std::uint32_t* length) const
 {
-    if (!m_direct.empty()) {
-        const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
-        if (index >= m_direct.size() || m_direct[index] == 0)
-            return nullptr;
-        const char16_t* text = m_pPool.get() + m_direct[index];
-        if (length)
-            *length = static_cast<std::uint32_t>(text[-2]) | static_cast<std::uint32_t>(text[-1]) << 16;
-        return text;
-    }
     if (m_slots.empty())
         return nullptr;
     const std::uint32_t mask = static_cast<std::uint32_t>(m_slots.size() - 1);

@@ -62,8 +62,20 @@ public:
     bool parseFile(const char* path, ZvCatalogError* error, bool* missing = nullptr);
 
     // The zero-terminated text of message number and its length, or null
-    // when the catalog has no such message.
-    const char16_t* find(int number, std::uint32_t* length) const;
+    // when the catalog has no such message. Inline for the common direct
+    // index: a look-up is a bounds check and two loads.
+    const char16_t* find(int number, std::uint32_t* length) const
+    {
+        if (m_direct.empty())
+            return findHashed(number, length);
+        const std::uint32_t index = static_cast<std::uint32_t>(number) - static_cast<std::uint32_t>(m_nBase);
+        if (index >= m_direct.size() || m_direct[index] == 0)
+            return nullptr;
+        const char16_t* text = m_pPool.get() + m_direct[index];
+        if (length)
+            *length = static_cast<std::uint32_t>(text[-2]) | static_cast<std::uint32_t>(text[-1]) << 16;
+        return text;
+    }
 
     const std::vector<Entry>& entries() const { return m_entries; }
     const char16_t* textOf(const Entry& entry) const { return m_pPool.get() + entry.m_nOffset; }
@@ -79,12 +91,20 @@ private:
     };
 
 
+    // find() where the numbers are hashed.
+    const char16_t* findHashed(int number, std::uint32_t* length) const;
     void clear();
     // Gives back the pool's unused tail where it is worth it.
     void shrinkPool(std::size_t used, std::size_t allocated);
+    // What the parse saw of the numbers, in file order.
+    struct NumberRange {
+        int m_nLow = 0;           // the lowest number
+        int m_nHigh = 0;          // the highest
+        bool m_bAscending = true; // whether each is above the one before
+    };
     // Indexes the entries, directly when their numbers lie close together,
     // else by hash; false (error set) on a duplicate number.
-    bool buildIndex(ZvCatalogError& error);
+    bool buildIndex(const NumberRange& range, ZvCatalogError& error);
 
     std::unique_ptr<char16_t[]> m_pPool;   // every text, after two units of its length (low half first) and before a zero unit
     std::vector<Entry> m_entries;          // in file order

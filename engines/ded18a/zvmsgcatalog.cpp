@@ -13,8 +13,6 @@
 
 namespace {
 
-std::atomic<ZvMsgCatalog::LookupHook> s_lookupHook{nullptr};
-
 // A language code usable as a folder name: letters, digits, "_" and "-".
 bool isFolderName(const std::string& name)
 {
@@ -36,6 +34,8 @@ bool zvUtf16ToUtf8(const char16_t* text, std::size_t length, std::string& out)
     out.clear();
     return zdz::utf::utf16ToUtf8(text, length, out, false);
 }
+
+std::atomic<ZvMsgCatalog::LookupHook> ZvMsgCatalog::s_lookupHook{nullptr};
 
 ZvMsgCatalog::~ZvMsgCatalog() {}
 
@@ -201,7 +201,7 @@ int ZvMsgCatalog::getMessage(int number, ZvUString& out) const
     return status;
 }
 
-int ZvMsgCatalog::findMessage(int number, const IUChar*& text, unsigned int& length) const
+int ZvMsgCatalog::findMessageObserved(int number, const IUChar*& text, unsigned int& length) const
 {
     const LookupHook hook = s_lookupHook.load(std::memory_order_acquire);
     if (hook)

@@ -26,6 +26,7 @@
 
 #include "ded18a/zvcatalogfile.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -56,7 +57,20 @@ public:
     // catalog's own zero-terminated text, valid while the catalog lives;
     // NOT_FOUND and both untouched otherwise. Observed by the look-up hook
     // like getMessage.
-    int findMessage(int number, const IUChar*& text, unsigned int& length) const;
+    int findMessage(int number, const IUChar*& text, unsigned int& length) const
+    {
+        // Inline where no hook is set and no text comes from an English
+        // sibling: a catalog look-up is then the table's alone.
+        if (s_lookupHook.load(std::memory_order_acquire) != nullptr || m_pEnglish)
+            return findMessageObserved(number, text, length);
+        std::uint32_t found = 0;
+        const char16_t* units = m_table.find(number, &found);
+        if (units == nullptr)
+            return NOT_FOUND;
+        text = units;
+        length = found;
+        return OK;
+    }
 
     const ZvCatalogTable& table() const { return m_table; }
 
@@ -81,6 +95,10 @@ private:
     ZvMsgCatalog(const ZvMsgCatalog&) = delete;
     ZvMsgCatalog& operator=(const ZvMsgCatalog&) = delete;
 
+    static std::atomic<LookupHook> s_lookupHook; // the test builds' hook, null when none
+
+    // findMessage with the hook called and the English fallback applied.
+    int findMessageObserved(int number, const IUChar*& text, unsigned int& length) const;
     // Compares a translation with its English sibling at englishPath.
     void takeMismatchesFrom(const std::string& englishPath);
     const char16_t* lookUp(int number, std::uint32_t* length) const;

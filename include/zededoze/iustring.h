@@ -128,6 +128,7 @@ private:
     // The library's own: a copy of an engine string (out of kit code's
     // overload resolution).
     explicit IUString(const ZvUString& engine);
+    friend void iustringSetUnits(IUString& string, const IUChar* text, unsigned int count);
 #endif
 
     ZvUString* m_pString; // the engine string; null only when its creation failed

@@ -6,6 +6,8 @@
 #include "peer_table.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -18,9 +20,13 @@ using Messages = std::vector<std::pair<int, std::u16string>>;
 
 Messages parsed(const std::string& source, ZvCatalogError* error = nullptr)
 {
+    // A buffer of exactly the source's size, so that a sanitizer sees any
+    // read past it.
+    std::unique_ptr<char[]> exact(new char[source.size() + (source.empty() ? 1 : 0)]);
+    std::memcpy(exact.get(), source.data(), source.size());
     ZvCatalogTable table;
     ZvCatalogError ignored;
-    if (!table.parse(source.data(), source.size(), error ? error : &ignored))
+    if (!table.parse(exact.get(), source.size(), error ? error : &ignored))
         return {{-1, u"(invalid)"}};
     Messages messages;
     for (const ZvCatalogTable::Entry& entry : table.entries())
@@ -175,13 +181,18 @@ TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
 {
     // Stride 1 and 3 numbers lie close together (indexed directly), stride
     // 7 and a huge one are spread out (hashed).
-    for (long long stride : {1LL, 3LL, 7LL, 200000LL}) {
+    // In file order the numbers ascend, or descend (which the index must
+    // check for duplicates).
+    for (long long stride : {1LL, 3LL, 7LL, 200000LL, -1LL, -3LL}) {
         SCOPED_TRACE(stride);
         const int count = 10000;
-        auto numberOf = [stride](int n) { return static_cast<int>(5 + n * stride); };
+        const long long step = stride > 0 ? stride : -stride;
+        auto numberOf = [step](int n) { return static_cast<int>(5 + n * step); };
         std::string source;
-        for (int n = 0; n < count; ++n)
+        for (int i = 0; i < count; ++i) {
+            const int n = stride > 0 ? i : count - 1 - i;
             source += std::to_string(numberOf(n)) + " text " + std::to_string(n) + "\n";
+        }
         ZvCatalogTable table;
         ASSERT_TRUE(table.parse(source.data(), source.size(), nullptr));
         ASSERT_EQ(table.entries().size(), static_cast<std::size_t>(count));
@@ -192,13 +203,60 @@ TEST(CatalogFile, FindsEveryMessageOfALargeCatalogAndNothingElse)
             const std::string expected = "text " + std::to_string(n);
             ASSERT_EQ(std::u16string(text, length), std::u16string(expected.begin(), expected.end()));
             ASSERT_EQ(text[length], 0) << "texts are zero-terminated";
-            if (stride > 1) {
+            if (step > 1) {
                 ASSERT_EQ(table.find(numberOf(n) + 1, nullptr), nullptr);
             }
         }
         for (int miss : {0, 4, -7, numberOf(count), 2147483647})
             EXPECT_EQ(table.find(miss, nullptr), nullptr) << miss;
     }
+}
+
+// Lines that begin with a blank are read line by line; the same catalog
+// without the blanks goes through the windows of classified bytes. Both
+// must read the same texts, whatever falls at a window's edge or the end.
+TEST(CatalogFile, PlainLinesReadAsLineByLine)
+{
+    const char* const pieces[] = {"text", " ", "\t", "\\n", "\\\\", "\xC3\xA9", "\xE2\x82\xAC", "\"", "\r", "%S"};
+    std::uint32_t state = 2027;
+    auto next = [&state](std::uint32_t bound) {
+        state = state * 1664525u + 1013904223u;
+        return (state >> 8) % bound;
+    };
+    int valid = 0;
+    for (int round = 0; round < 60; ++round) {
+        SCOPED_TRACE(round);
+        const bool crlf = round % 3 == 1;
+        std::string plain = round % 4 == 0 ? "$quote \"\n" : "";
+        int number = 1 + static_cast<int>(next(10000000)) / (round % 5 == 0 ? 1 : 1000);
+        const int lines = 20 + static_cast<int>(next(400));
+        for (int n = 0; n < lines; ++n, number += 1 + static_cast<int>(next(3))) {
+            std::string text;
+            // Mostly plain text of every length up to past a window, now
+            // and then something only the line-by-line path reads.
+            const std::uint32_t length = next(8) == 0 ? next(5000) : next(140);
+            while (text.size() < length)
+                text += next(12) == 0 ? pieces[next(10)] : std::string(1, static_cast<char>('a' + next(26)));
+            if (!text.empty() && text.back() == '\\')
+                text += 'x';
+            plain += std::to_string(number) + (next(9) == 0 ? "\t" : " ") + text + (crlf ? "\r\n" : "\n");
+        }
+        if (round % 2 == 0 && !plain.empty())
+            plain.resize(plain.size() - (crlf ? 2 : 1)); // the last line without its line end
+        std::string indented;
+        for (std::size_t at = 0; at < plain.size();) {
+            std::size_t end = plain.find('\n', at);
+            end = end == std::string::npos ? plain.size() : end + 1;
+            indented += (plain[at] == '$' ? "" : " ") + plain.substr(at, end - at);
+            at = end;
+        }
+        ZvCatalogError plainError, indentedError;
+        const Messages read = parsed(plain, &plainError);
+        ASSERT_EQ(read, parsed(indented, &indentedError));
+        EXPECT_EQ(plainError.m_nLine, indentedError.m_nLine);
+        valid += read.empty() || read[0].first != -1;
+    }
+    EXPECT_GE(valid, 40) << "most of the catalogs must be valid to compare their texts";
 }
 
 TEST(CatalogFile, ReparsingReplacesTheOldContentAndAFailureClearsIt)

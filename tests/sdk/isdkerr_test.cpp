@@ -2,6 +2,7 @@
 // the host library and a missing host are tested in processes of their own
 // (isdkerr_process.cmake).
 #include <zededoze/isdkerr.h>
+#include <zededoze/iustring.h>
 #include <zededoze/zvustring.h>
 
 #include <gtest/gtest.h>
@@ -64,6 +65,11 @@ TEST(SdkSetLastError, DeliversTheLeadInAndTheFormattedMessageOnly)
         c.report();
         EXPECT_EQ(host.calls(), std::vector<HostCall>({{206, 0, c.expected, 0}}));
         EXPECT_TRUE(asserts.none());
+        // The thread's last report is what the host received, after longer
+        // and shorter reports alike.
+        IUString last;
+        sdkGetLastReport(last);
+        EXPECT_EQ(std::u16string(last.getBuffer(), last.getLength()), c.expected);
     }
 }
 
