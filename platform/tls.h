@@ -25,6 +25,15 @@ BOOL TlsFree(DWORD index);
 inline LPVOID TlsGetValue(DWORD index);
 inline BOOL TlsSetValue(DWORD index, LPVOID value);
 
+namespace zdz::platform {
+// TlsGetValue and TlsSetValue for callers that never read the last error nor
+// the store's result: the same values (null for an index not handed out, no
+// store then) without the bookkeeping, so a caller's own thin wrapper ends in
+// a jump to the system's call.
+inline LPVOID tlsValue(DWORD index);
+inline void storeTlsValue(DWORD index, LPVOID value);
+} // namespace zdz::platform
+
 #if defined(_WIN32)
 #include "win32/tlsinline.h"
 #else

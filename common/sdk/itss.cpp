@@ -29,15 +29,32 @@ ITss::~ITss()
     m_pSlot = nullptr;
 }
 
+// get and set are a test, two loads and a jump to the system's call: the
+// missing record is reported out of line, and neither the last error nor the
+// store's result is kept, as nothing here reads them.
+namespace {
+
+[[gnu::noinline, gnu::cold]] void assertSlot(const ITss::Slot* slot)
+{
+    ZDZ_ASSERT(slot != nullptr);
+}
+
+} // namespace
+
 void* ITss::get() const
 {
-    ZDZ_ASSERT(m_pSlot != nullptr);
-    return m_pSlot ? TlsGetValue(m_pSlot->m_nIndex) : nullptr;
+    if (m_pSlot == nullptr) [[unlikely]] {
+        assertSlot(m_pSlot);
+        return nullptr;
+    }
+    return zdz::platform::tlsValue(m_pSlot->m_nIndex);
 }
 
 void ITss::set(void* value)
 {
-    ZDZ_ASSERT(m_pSlot != nullptr);
-    if (m_pSlot)
-        TlsSetValue(m_pSlot->m_nIndex, value);
+    if (m_pSlot == nullptr) [[unlikely]] {
+        assertSlot(m_pSlot);
+        return;
+    }
+    zdz::platform::storeTlsValue(m_pSlot->m_nIndex, value);
 }

@@ -73,6 +73,39 @@ void wakeWord(std::atomic<std::uint32_t>& word, int count)
 
 } // namespace tyk
 
+TYKSyncStatus TYKThreadMutex::acquireSlow()
+{
+    // Here when the calling thread had no number yet, or when the fast path
+    // found the mutex taken: the word is read before another exchange is
+    // tried on a line that is likely contended.
+    const std::uint64_t self = tyk::currentThreadId();
+    if (m_nState.load(std::memory_order_relaxed) == kFree) {
+        if (TYK_SINGLE_THREADED()) {
+            m_nState.store(kLocked, std::memory_order_relaxed);
+            m_nOwner.store(self, std::memory_order_relaxed);
+            return TYK_SYNC_SUCCESS;
+        }
+        if (takeFree()) {
+            m_nOwner.store(self, std::memory_order_relaxed);
+            return TYK_SYNC_SUCCESS;
+        }
+    }
+    // Only this thread ever stores its own id, so a relaxed read is exact.
+    // It is read only once the lock is found taken: the fast path leaves the
+    // owner's line to the holder.
+    if (m_nOwner.load(std::memory_order_relaxed) == self)
+        return TYK_SYNC_ERROR;
+    acquireContended();
+    m_nOwner.store(self, std::memory_order_relaxed);
+    return TYK_SYNC_SUCCESS;
+}
+
+TYKSyncStatus TYKThreadMutex::wakeOne()
+{
+    tyk::wakeWord(m_nState, 1);
+    return TYK_SYNC_SUCCESS;
+}
+
 void TYKThreadMutex::acquireContended()
 {
     // No spinning: measured here, spinning waiters only slow the holder down

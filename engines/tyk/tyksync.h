@@ -85,7 +85,7 @@ void wakeWord(std::atomic<std::uint32_t>& word, int count);
 
 } // namespace tyk
 
-// A cache line of its own: the facade always puts the mutex on the heap,
+// Cache lines of its own: the facade always puts the mutex on the heap,
 // where its caller cannot keep other hot data away from the lock word.
 class alignas(64) TYKThreadMutex {
 public:
@@ -93,23 +93,26 @@ public:
     TYKThreadMutex(const TYKThreadMutex&) = delete;
     TYKThreadMutex& operator=(const TYKThreadMutex&) = delete;
 
+    // The fast paths need no stack frame: everything else (a thread's first
+    // lock, a relock by the owner, a taken mutex) is a tail call out of line.
     TYKSyncStatus acquire()
     {
-        const std::uint64_t self = tyk::currentThreadId();
-        // No other thread can race while the process has one; creating the
-        // second thread orders everything done before it.
-        if (TYK_SINGLE_THREADED() && m_nState.load(std::memory_order_relaxed) == kFree) {
-            m_nState.store(kLocked, std::memory_order_relaxed);
-        } else if (!takeFree()) {
-            // Only this thread ever stores its own id, so a relaxed read is
-            // exact. It is read only once the lock is found taken: reading it
-            // first would cost a contended cache line an extra trip.
-            if (m_nOwner.load(std::memory_order_relaxed) == self)
-                return TYK_SYNC_ERROR;
-            acquireContended();
+        const std::uint64_t self = tyk::t_nMutexThread;
+        if (self != 0) [[likely]] {
+            // No other thread can race while the process has one; creating
+            // the second thread orders everything done before it.
+            if (TYK_SINGLE_THREADED()) {
+                if (m_nState.load(std::memory_order_relaxed) == kFree) {
+                    m_nState.store(kLocked, std::memory_order_relaxed);
+                    m_nOwner.store(self, std::memory_order_relaxed);
+                    return TYK_SYNC_SUCCESS;
+                }
+            } else if (takeFree()) {
+                m_nOwner.store(self, std::memory_order_relaxed);
+                return TYK_SYNC_SUCCESS;
+            }
         }
-        m_nOwner.store(self, std::memory_order_relaxed);
-        return TYK_SYNC_SUCCESS;
+        return acquireSlow();
     }
 
     TYKSyncStatus tryacquire()
@@ -123,19 +126,24 @@ public:
 
     TYKSyncStatus release()
     {
-        if (m_nOwner.load(std::memory_order_relaxed) != tyk::currentThreadId())
+        // A thread without a number has never held a mutex.
+        const std::uint64_t self = tyk::t_nMutexThread;
+        if (self == 0 || m_nOwner.load(std::memory_order_relaxed) != self)
             return TYK_SYNC_ERROR;
         m_nOwner.store(0, std::memory_order_relaxed);
-        if (TYK_SINGLE_THREADED())
+        if (TYK_SINGLE_THREADED()) {
             m_nState.store(kFree, std::memory_order_relaxed); // nobody can be asleep on it
-        else if (m_nState.exchange(kFree, std::memory_order_release) == kContended)
-            tyk::wakeWord(m_nState, 1);
+            return TYK_SYNC_SUCCESS;
+        }
+        if (m_nState.exchange(kFree, std::memory_order_release) == kContended)
+            return wakeOne();
         return TYK_SYNC_SUCCESS;
     }
 
     bool isHeldBySelf() const
     {
-        return m_nOwner.load(std::memory_order_relaxed) == tyk::currentThreadId();
+        const std::uint64_t self = tyk::t_nMutexThread;
+        return self != 0 && m_nOwner.load(std::memory_order_relaxed) == self;
     }
 
 private:
@@ -147,10 +155,16 @@ private:
         return m_nState.compare_exchange_strong(expected, kLocked, std::memory_order_acquire,
                                                 std::memory_order_relaxed);
     }
+    TYKSyncStatus acquireSlow();
     void acquireContended();
+    TYKSyncStatus wakeOne(); // after a release that found sleepers; gives success
 
     std::atomic<std::uint32_t> m_nState{kFree}; // kFree, kLocked or kContended (sleepers may wait)
-    std::atomic<std::uint64_t> m_nOwner{0};     // currentThreadId() of the holder, 0 when free
+    // currentThreadId() of the holder, 0 when free. On a line of its own:
+    // waiters that retry the lock word do not pull the holder's owner
+    // bookkeeping away from it (measured: with more threads than cores a
+    // shared line cost a tenth of the throughput).
+    alignas(64) std::atomic<std::uint64_t> m_nOwner{0};
 };
 
 // A condition bound to one TYKThreadMutex, which the waiter must hold.

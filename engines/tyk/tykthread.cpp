@@ -8,7 +8,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <new>
 #include <vector>
@@ -43,7 +42,10 @@ struct TYKThreadManager::Record {
     Entry m_pEntry = nullptr;      // what the thread runs
     void* m_pArg = nullptr;        // its argument
     HANDLE m_hThread = nullptr;    // the platform thread, once created
-    bool m_bCreating = true;       // spawn has not yet stored m_hThread
+    // Until spawn has stored m_hThread. Cleared without the lock, so that a
+    // spawn takes it once; whoever waits for it counts itself in
+    // State::m_nCreationWaiters first.
+    std::atomic<bool> m_bCreating{true};
     bool m_bAwaitingStart = false; // created suspended, entry not yet run
     bool m_bSuspended = false;     // marked by suspendThread or the creation flag
     bool m_bCancelled = false;     // marked by cancelThread
@@ -57,9 +59,17 @@ struct TYKThreadManager::State {
     std::uint32_t m_nNumber = 0;        // word 1 of this manager's handles
     mutable std::mutex m_mutex;         // guards everything below
     std::condition_variable m_changed;  // any record changed
-    std::map<std::uint32_t, std::unique_ptr<Record>> m_records; // not yet joined
+    std::map<std::uint32_t, Record> m_records; // not yet joined; a record lives in its node
     unsigned int m_nActive = 0;         // records not ended
-    unsigned int m_nCreating = 0;       // records whose thread spawn is still creating
+    // Records whose thread spawn is still creating; lowered without the lock
+    // (see Record::m_bCreating).
+    std::atomic<unsigned int> m_nCreating{0};
+    // Threads waiting (lock held, then in m_changed) for a creation to end. A
+    // spawn that finishes a creation reads it after clearing the record's
+    // mark, and the waiter counts itself before testing the mark (all
+    // sequentially consistent): either the spawn sees the waiter and wakes
+    // it under the lock, or the waiter sees the creation finished.
+    std::atomic<unsigned int> m_nCreationWaiters{0};
     bool m_bWaitOnExit = true;          // the destructor waits for running threads
     bool m_bDestroying = false;         // the destructor has begun
 
@@ -68,7 +78,7 @@ struct TYKThreadManager::State {
         if (handle.m_nManager != m_nNumber)
             return nullptr;
         const auto it = m_records.find(handle.m_nThread);
-        return it == m_records.end() ? nullptr : it->second.get();
+        return it == m_records.end() ? nullptr : const_cast<Record*>(&it->second);
     }
     Record* findLive(const TYKThreadHandle& handle) const
     {
@@ -78,7 +88,19 @@ struct TYKThreadManager::State {
     // Waits (holding lock) until spawn has stored the record's thread.
     void awaitCreated(std::unique_lock<std::mutex>& lock, const Record& record)
     {
-        m_changed.wait(lock, [&] { return !record.m_bCreating; });
+        awaitCreation(lock, [&] { return !record.m_bCreating.load(); });
+    }
+    // Waits (holding lock) until every creation under way has ended.
+    void awaitAllCreated(std::unique_lock<std::mutex>& lock)
+    {
+        awaitCreation(lock, [&] { return m_nCreating.load() == 0; });
+    }
+    template <class Done>
+    void awaitCreation(std::unique_lock<std::mutex>& lock, Done done)
+    {
+        m_nCreationWaiters.fetch_add(1);
+        m_changed.wait(lock, done);
+        m_nCreationWaiters.fetch_sub(1);
     }
     // Joins the record's thread (lock not held) and gives its exit value.
     static void* joinThread(HANDLE thread)
@@ -162,10 +184,10 @@ TYKThreadManager::~TYKThreadManager()
     // With wait-on-exit, threads may go on spawning while we wait: rounds
     // repeat until a round finds no thread left.
     for (;;) {
-        state.m_changed.wait(lock, [&] { return state.m_nCreating == 0; });
+        state.awaitAllCreated(lock);
         std::vector<std::pair<Record*, bool>> threads; // record, join (or detach)
         for (auto& entry : state.m_records) {
-            Record& record = *entry.second;
+            Record& record = entry.second;
             if (record.m_bJoining)
                 continue;
             if (record.m_bAwaitingStart && record.m_bSuspended) {
@@ -204,20 +226,11 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
     if (!m_pState || !entry)
         return -1;
     State& state = *m_pState;
-    std::unique_ptr<Record> owned(new (std::nothrow) Record);
-    if (!owned)
-        return -1;
-    Record& record = *owned;
     // Once the record is in the map, a reap may free it as soon as its
     // thread ends: spawn keeps what it needs afterwards in locals.
     const std::uint32_t number = nextNumber(g_nLastThread);
-    record.m_pState = &state;
-    record.m_nNumber = number;
-    record.m_pEntry = entry;
-    record.m_pArg = arg;
-    record.m_bSuspended = (flags & CREATE_SUSPENDED) != 0;
-    record.m_bAwaitingStart = record.m_bSuspended;
-
+    const std::uint32_t manager = state.m_nNumber;
+    Record* created;
     {
         std::lock_guard<std::mutex> lock(state.m_mutex);
         // Without wait-on-exit the destructor makes one pass: a thread
@@ -225,36 +238,50 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
         if (state.m_bDestroying && !state.m_bWaitOnExit)
             return -1;
         try {
-            state.m_records.emplace(number, std::move(owned));
+            created = &state.m_records.try_emplace(number).first->second;
         } catch (const std::bad_alloc&) {
             return -1;
         }
+        Record& record = *created;
+        record.m_pState = &state;
+        record.m_nNumber = number;
+        record.m_pEntry = entry;
+        record.m_pArg = arg;
+        record.m_bSuspended = (flags & CREATE_SUSPENDED) != 0;
+        record.m_bAwaitingStart = record.m_bSuspended;
         ++state.m_nActive;
-        ++state.m_nCreating;
+        state.m_nCreating.fetch_add(1);
     }
+    Record& record = *created;
     // The thread is created outside the lock: the threads that start and
     // end meanwhile need it.
     state.m_nRefs.fetch_add(1, std::memory_order_relaxed);
     const HANDLE thread = CreateThread(nullptr, 0, &threadMain, &record, 0);
-    if (!thread)
+    if (!thread) {
         state.m_nRefs.fetch_sub(1, std::memory_order_relaxed);
-    {
-        std::lock_guard<std::mutex> lock(state.m_mutex);
-        --state.m_nCreating;
-        if (thread) {
-            record.m_hThread = thread;
-            record.m_bCreating = false;
-        } else {
+        {
+            std::lock_guard<std::mutex> lock(state.m_mutex);
+            state.m_nCreating.fetch_sub(1);
             --state.m_nActive;
             state.m_records.erase(number);
+            state.m_changed.notify_all(); // a destructor may wait for the creations to end
         }
-    }
-    // Wakes a join, reap or destructor waiting for the creation to finish.
-    state.m_changed.notify_all();
-    if (!thread)
         return -1;
+    }
+    // Published without the lock; the lock is taken only to wake a join,
+    // reap or destructor that waits for this creation (see State). The
+    // record may be gone once its mark is cleared.
+    record.m_hThread = thread;
+    record.m_bCreating.store(false);
+    state.m_nCreating.fetch_sub(1);
+    if (state.m_nCreationWaiters.load() != 0) {
+        // Notified under the lock: a destructor that wakes may free the
+        // state as soon as it is released.
+        std::lock_guard<std::mutex> lock(state.m_mutex);
+        state.m_changed.notify_all();
+    }
     handle.m_nThread = number;
-    handle.m_nManager = state.m_nNumber;
+    handle.m_nManager = manager;
     return 0;
 }
 
@@ -285,8 +312,8 @@ int TYKThreadManager::waitAll(const TYKTimeValue* deadline, int reap)
     // Those that ended are reaped also when others still run.
     std::vector<Record*> ended;
     for (auto& entry : state.m_records) {
-        Record& record = *entry.second;
-        if (record.m_bEnded && !record.m_bJoining && !record.m_bCreating) {
+        Record& record = entry.second;
+        if (record.m_bEnded && !record.m_bJoining && !record.m_bCreating.load()) {
             record.m_bJoining = true;
             ended.push_back(&record);
         }

@@ -15,6 +15,17 @@ inline bool isKeyIndex(DWORD index)
     return index != TLS_OUT_OF_INDEXES && index < (DWORD)PTHREAD_KEYS_MAX;
 }
 
+inline LPVOID tlsValue(DWORD index)
+{
+    return isKeyIndex(index) ? pthread_getspecific((pthread_key_t)index) : nullptr;
+}
+
+inline void storeTlsValue(DWORD index, LPVOID value)
+{
+    if (isKeyIndex(index))
+        pthread_setspecific((pthread_key_t)index, value);
+}
+
 } // namespace zdz::platform
 
 inline LPVOID TlsGetValue(DWORD index)

@@ -27,4 +27,19 @@ inline BOOL TlsSetValue(DWORD index, LPVOID value)
     return TRUE;
 }
 
+namespace zdz::platform {
+
+inline LPVOID tlsValue(DWORD index)
+{
+    return index != TLS_OUT_OF_INDEXES ? zdz::w32::TlsGetValue(index) : nullptr;
+}
+
+inline void storeTlsValue(DWORD index, LPVOID value)
+{
+    if (index != TLS_OUT_OF_INDEXES)
+        zdz::w32::TlsSetValue(index, value);
+}
+
+} // namespace zdz::platform
+
 #endif

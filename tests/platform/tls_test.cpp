@@ -19,12 +19,19 @@ TEST(Tls, ValuesArePerThreadAndStartNull)
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_SUCCESS); // a stored null, not a failure
     int mine = 0, theirs = 0;
     EXPECT_EQ(TlsSetValue(index, &mine), TRUE);
+    EXPECT_EQ(zdz::platform::tlsValue(index), &mine); // the quiet pair shares the slot
     void* seen = &mine;
+    void* seenQuietly = &mine;
+    void* storedQuietly = nullptr;
     std::thread([&] {
         seen = TlsGetValue(index);
-        TlsSetValue(index, &theirs);
+        seenQuietly = zdz::platform::tlsValue(index);
+        zdz::platform::storeTlsValue(index, &theirs);
+        storedQuietly = TlsGetValue(index);
     }).join();
     EXPECT_EQ(seen, nullptr);
+    EXPECT_EQ(seenQuietly, nullptr);
+    EXPECT_EQ(storedQuietly, &theirs);
     EXPECT_EQ(TlsGetValue(index), &mine);
     EXPECT_EQ(TlsFree(index), TRUE);
 }
@@ -40,6 +47,8 @@ TEST(Tls, IndexesNotHandedOutAreRefused)
         EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_PARAMETER);
         EXPECT_EQ(TlsSetValue(index, &value), FALSE);
         EXPECT_EQ(TlsFree(index), FALSE);
+        zdz::platform::storeTlsValue(index, &value);
+        EXPECT_EQ(zdz::platform::tlsValue(index), nullptr);
     }
 }
 

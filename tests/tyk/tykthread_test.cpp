@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <set>
 #include <thread>
 
@@ -56,6 +57,51 @@ TEST(TYKThreadManager, RefusesWhatItCannotRun)
     EXPECT_EQ(manager.spawn(nullptr, handle, nullptr, 0), -1);
     EXPECT_EQ(handle.m_nThread, 7u); // left alone
     EXPECT_EQ(manager.getNumActiveThreads(), 0u);
+}
+
+// Threads that start children while the manager's destructor waits for
+// them: the destructor sees each creation through to its end, so every
+// child runs and has ended once the destructor returns.
+struct Tree {
+    TYKThreadManager* m_pManager;
+    std::atomic<int> m_nRan{0};
+    std::atomic<int> m_nSpawnFailures{0};
+};
+
+void* branch(void* raw)
+{
+    Tree& tree = *static_cast<Tree*>(raw);
+    tree.m_nRan.fetch_add(1);
+    return nullptr;
+}
+
+void* root(void* raw)
+{
+    Tree& tree = *static_cast<Tree*>(raw);
+    tree.m_nRan.fetch_add(1);
+    for (int i = 0; i < 8; ++i) {
+        TYKThreadHandle child = {0, 0};
+        if (tree.m_pManager->spawn(&branch, child, &tree, 0) != 0)
+            tree.m_nSpawnFailures.fetch_add(1);
+    }
+    return nullptr;
+}
+
+TEST(TYKThreadManager, DestructorWaitsForThreadsStartedWhileItWaits)
+{
+    for (int round = 0; round < 20; ++round) {
+        Tree tree;
+        {
+            TYKThreadManager manager;
+            tree.m_pManager = &manager;
+            for (int i = 0; i < 4; ++i) {
+                TYKThreadHandle handle = {0, 0};
+                ASSERT_EQ(manager.spawn(&root, handle, &tree, 0), 0);
+            }
+        } // the roots are still spawning
+        ASSERT_EQ(tree.m_nSpawnFailures.load(), 0) << "round " << round;
+        ASSERT_EQ(tree.m_nRan.load(), 4 + 4 * 8) << "round " << round;
+    }
 }
 
 } // namespace
