@@ -59,6 +59,27 @@ inline bool isalnum(std::int32_t c)
     return c >= 0 && (props(static_cast<std::uint32_t>(c)) & ZV_PROP_ALNUM) != 0;
 }
 
+// The entry of BMP unit u in the root language's upper or lower table (see
+// zvuchar_data.h).
+inline std::uint32_t bmpCaseEntry(bool upper, IUChar u)
+{
+    const std::uint16_t* index = upper ? zvBmpUpperIndex : zvBmpLowerIndex;
+    const std::uint32_t* data = upper ? zvBmpUpperData : zvBmpLowerData;
+    return data[static_cast<std::uint32_t>(index[u >> 7]) * 128u + (u & 127u)];
+}
+
+inline unsigned bmpCaseLength(std::uint32_t entry)
+{
+    return (entry >> ZV_BMP_LENGTH_SHIFT) & ZV_BMP_LENGTH_MASK;
+}
+
+// The root language's full mapping of the code point at src[i] of
+// src[0, n), whose table entry has length 0 (a surrogate; the capital sigma
+// in lower case), in its context: writes at most 4 units to out, returns
+// their number and sets *consumed to the units read.
+unsigned mapInContext(bool upper, const IUChar* src, std::int32_t n, std::int32_t i, IUChar out[4],
+                      std::int32_t* consumed);
+
 // Full case mapping of src[0, length) in the rules of language (an ISO 639
 // code; null or "" for the root rules). The languages with rules of their
 // own: tr and az (dotted and dotless i), lt (dots kept above i and j), el

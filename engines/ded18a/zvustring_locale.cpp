@@ -6,8 +6,8 @@
 // language: where it has rules of its own (Turkish and Azeri dotted and
 // dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
 // through the full mapping in that language (zvuchar.h); otherwise the root
-// rules apply, ASCII eight units at a time, the common scripts by table, the
-// rest through the full mappings ("ß" -> "SS").
+// rules apply, ASCII eight units at a time, the rest of the BMP by table
+// ("ß" -> "SS"), surrogates and the final sigma in their context.
 #include <zededoze/zvustring.h>
 
 #include <cstring>
@@ -70,30 +70,11 @@ int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
 
 namespace {
 
-// Units below kTableSize (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic)
-// whose full mapping needs no context are mapped by table, also when the
-// mapping is longer than the unit ("ß" -> "SS"); the tables are compiled in
-// (zvuchar_data.h). Length 0 marks a unit that must be mapped in its
-// context: U+03A3, whose lower case depends on the letters around it (final
-// sigma).
-const unsigned int kTableSize = kZvCaseTableSize;
-using CaseEntry = ZvCaseEntry;
-
-struct CaseTables {
-    const CaseEntry* upper;
-    const CaseEntry* lower;
-};
-
-CaseTables caseTables()
-{
-    return CaseTables{zvCaseTableUpper, zvCaseTableLower};
-}
-
-// The table's units for u, or 0 when it is mapped in context.
-inline unsigned int tableLength(const CaseEntry* table, IUChar u)
-{
-    return u < kTableSize ? table[u].length : 0;
-}
+// In the root rules every BMP unit is mapped by the compiled-in two-stage
+// table (zvuchar_data.h), also when the mapping is longer than the unit
+// ("ß" -> "SS"); ASCII eight units at a time. The units of length 0 in the
+// table (surrogates, the capital sigma in lower case) are mapped in their
+// context, which is then read from the intact source.
 
 #if defined(__SSE2__)
 // All eight units are ASCII.
@@ -113,126 +94,70 @@ inline __m128i mapAsciiBlock(__m128i x, bool upper)
 }
 #endif
 
-// Units the table's mapping of p[0, n) takes, or 0 when some unit needs
-// the full mapping; *stop receives the position of that unit (n when none).
-std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table, unsigned int* stop)
+// Maps the unit (or surrogate pair) at src[i] of src[0, n) to dest[o],
+// advancing both.
+inline void mapUnit(IUChar* dest, unsigned int& o, const IUChar* src, unsigned int n, unsigned int& i, bool upper)
 {
-    std::size_t total = 0;
-    unsigned int i = 0;
-    while (i < n) {
-#if defined(__SSE2__)
-        while (i + 16 <= n && asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
-                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))))) {
-            i += 16;
-            total += 16;
-        }
-        if (i >= n)
-            break;
-        if (i + 8 <= n) {
-            // Skip the ASCII units before the first other one.
-            unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
-                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_set1_epi16(short(0xFF80))),
-                _mm_setzero_si128())));
-            unsigned lead = static_cast<unsigned>(__builtin_ctz(~ascii | 0x10000u)) / 2;
-            i += lead;
-            total += lead;
-            if (lead == 8)
-                continue;
-        }
-#endif
-        unsigned int len = tableLength(table, p[i]);
-        if (len == 0) {
-            *stop = i;
-            return 0;
-        }
-        total += len;
+    const IUChar u = src[i];
+    const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
+    const unsigned len = zvuchar::bmpCaseLength(e);
+    if (len == 1) {
+        dest[o++] = static_cast<IUChar>(u + e);
         ++i;
+    } else if (len != 0) {
+        const IUChar* m = zvCaseStrings + (e & 0xFFFF);
+        for (unsigned int k = 0; k < len; ++k)
+            dest[o++] = m[k];
+        ++i;
+    } else {
+        std::int32_t consumed = 0;
+        o += zvuchar::mapInContext(upper, src, static_cast<std::int32_t>(n), static_cast<std::int32_t>(i), dest + o,
+                                   &consumed);
+        i += static_cast<unsigned int>(consumed);
     }
-    *stop = n;
-    return total;
 }
 
-// Maps src[0, n) (all in the table) to dest, front to back; returns the units
-// written. dest may be src when every mapping is one unit.
-unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const CaseEntry* table, bool upper)
+// The length of the ASCII text at the start of p[0, n).
+unsigned int asciiPrefix(const IUChar* p, unsigned int n)
 {
-    unsigned int i = 0, o = 0;
-    while (i < n) {
+    unsigned int i = 0;
 #if defined(__SSE2__)
-        while (i + 16 <= n) {
-            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-            if (!asciiBlock(_mm_or_si128(x0, x1)))
-                break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x0, upper));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o + 8), mapAsciiBlock(x1, upper));
-            i += 16;
-            o += 16;
-        }
-        if (i >= n)
+    while (i + 32 <= n) {
+        __m128i x = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))),
+                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)),
+                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 24))));
+        if (!asciiBlock(x))
             break;
-        if (i + 8 <= n) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            if (asciiBlock(x)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
-                i += 8;
-                o += 8;
-                continue;
-            }
-        }
-#endif
-        const CaseEntry& e = table[src[i++]];
-        if (e.length == 1) {
-            dest[o++] = e.units[0];
-        } else {
-            for (unsigned int k = 0; k < e.length; ++k)
-                dest[o++] = e.units[k];
-        }
+        i += 32;
     }
-    return o;
+#endif
+    while (i < n && p[i] < 0x80)
+        ++i;
+    return i;
 }
 
-// Maps buf[0, n) in place into buf[0, total), back to front, where total >=
-// n: every unit's mapping lands at or after the unit itself, so nothing is
-// overwritten before it is read.
-void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry* table, bool upper)
+// Case-maps the ASCII text buf[0, n) in place.
+void mapAscii(IUChar* buf, unsigned int n, bool upper)
 {
-    std::size_t i = n, o = total;
-    while (i > 0) {
+    unsigned int i = 0;
 #if defined(__SSE2__)
-        while (i >= 16) {
-            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 16));
-            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
-            if (!asciiBlock(_mm_or_si128(x0, x1)))
-                break;
-            // Both loads come before the stores, which may overlap them.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x1, upper));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 16), mapAsciiBlock(x0, upper));
-            i -= 16;
-            o -= 16;
-        }
-        if (i == 0)
-            break;
-        if (i >= 8) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
-            if (asciiBlock(x)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x, upper));
-                i -= 8;
-                o -= 8;
-                continue;
-            }
-        }
-#endif
-        const CaseEntry& e = table[buf[--i]];
-        if (e.length == 1) {
-            buf[--o] = e.units[0];
-        } else {
-            o -= e.length;
-            for (unsigned int k = 0; k < e.length; ++k)
-                buf[o + k] = e.units[k];
-        }
+    for (; i + 16 <= n; i += 16) {
+        __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i));
+        __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 8));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + i), mapAsciiBlock(x0, upper));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + i + 8), mapAsciiBlock(x1, upper));
     }
+#endif
+    const unsigned from = upper ? u'a' : u'A';
+    for (; i < n; ++i)
+        if (static_cast<unsigned>(buf[i] - from) < 26u)
+            buf[i] = static_cast<IUChar>(buf[i] ^ 0x20);
 }
+
+// The most units eight units of source map to (three each in the BMP, a
+// surrogate pair to at most four), with room for a vector store.
+const unsigned int kBlockRoom = 32;
 
 // Maps src[0, n) with the full mappings into dest (room for cap units);
 // returns the length the mapping needs (more than cap when it did not fit).
@@ -257,76 +182,77 @@ bool hasOwnCaseRules(const char* language)
 ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 {
     const char* language = locale != nullptr ? locale->getLanguage() : "";
-    const bool ownRules = hasOwnCaseRules(language);
-    const CaseEntry* table = upper ? caseTables().upper : caseTables().lower;
     const unsigned int n = m_nLength;
-    unsigned int stop = 0;
-    const std::size_t total = ownRules ? 0 : mappedLength(m_pBuffer, n, table, &stop);
-    if (!ownRules && stop == n) {
-        // The tables map every unit: in place where the result fits.
-        if (total == n) {
-            mapForward(m_pBuffer, m_pBuffer, n, table, upper);
-        } else if (total <= m_nCapacity) {
-            mapBackward(m_pBuffer, n, total, table, upper);
-        } else {
-            ZvUString result;
-            if (total > 0x7FFFFFFEu || !result.reserve(static_cast<unsigned int>(total)))
-                return *this; // reported by reserve
-            result.m_nLength = mapForward(result.m_pBuffer, m_pBuffer, n, table, upper);
-            result.m_pBuffer[result.m_nLength] = 0;
-            swap(result);
+    if (hasOwnCaseRules(language)) {
+        // The language's rules: the whole text through the full mapping,
+        // built aside so that a failure leaves this string as it was.
+        ZvUString result;
+        if (!result.reserve(n + 16))
+            return *this;
+        int32_t room = static_cast<int32_t>(result.m_nCapacity);
+        int32_t need = mapFull(result.m_pBuffer, room, m_pBuffer, static_cast<int32_t>(n), upper, language);
+        if (need > room) {
+            if (!result.reserve(static_cast<unsigned int>(need)))
+                return *this;
+            room = static_cast<int32_t>(result.m_nCapacity);
+            need = mapFull(result.m_pBuffer, room, m_pBuffer, static_cast<int32_t>(n), upper, language);
+        }
+        if (need < 0 || need > room) {
+            ZDZ_ASSERT(need >= 0 && need <= room);
             return *this;
         }
-        m_nLength = static_cast<unsigned int>(total);
-        m_pBuffer[total] = 0;
+        result.m_nLength = static_cast<unsigned int>(need);
+        result.m_pBuffer[result.m_nLength] = 0;
+        swap(result);
         return *this;
     }
 
-    // Text beyond the tables: the result is built aside, run by run, so that
-    // a failure leaves this string as it was. A capital sigma makes the whole
-    // text one run, since its lower case depends on the letters around it.
-    bool whole = ownRules;
-    if (!upper && !whole)
-        for (unsigned int k = stop; k < n && !whole; ++k)
-            whole = m_pBuffer[k] == 0x03A3;
-    ZvUString result;
-    if (!result.reserve(n + 16))
+    const unsigned int ascii = asciiPrefix(m_pBuffer, n);
+    if (ascii == n) {
+        mapAscii(m_pBuffer, n, upper);
         return *this;
-    unsigned int i = 0;
-    while (i < n) {
-        unsigned int j = i;
-        if (!whole && tableLength(table, m_pBuffer[i]) != 0) {
-            while (j < n && tableLength(table, m_pBuffer[j]) != 0)
-                ++j;
-            // At most three units per unit, and eight spare for a vector store.
-            if (3u * (j - i) + 8 > 0x7FFFFFFEu - result.m_nLength ||
-                !result.reserve(result.m_nLength + 3 * (j - i) + 8))
-                return *this;
-            result.m_nLength += mapForward(result.m_pBuffer + result.m_nLength, m_pBuffer + i, j - i, table, upper);
-        } else {
-            if (whole)
-                j = n;
-            else
-                while (j < n && tableLength(table, m_pBuffer[j]) == 0)
-                    ++j;
-            const int32_t runLength = static_cast<int32_t>(j - i);
-            int32_t room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-            int32_t need = mapFull(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
-            if (need > room) {
-                if (!result.reserve(result.m_nLength + static_cast<unsigned int>(need)))
-                    return *this;
-                room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-                need = mapFull(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
-            }
-            if (need < 0 || need > room) {
-                ZDZ_ASSERT(need >= 0 && need <= room);
-                return *this;
-            }
-            result.m_nLength += static_cast<unsigned int>(need);
-        }
-        i = j;
     }
-    result.m_pBuffer[result.m_nLength] = 0;
+
+    // Other text is mapped in one pass into a string built aside: a failure
+    // leaves this string as it was, and the context of a unit (final sigma)
+    // is read from the text as it was. Blocks of eight ASCII units are
+    // mapped at once, the units of other blocks by table, one by one.
+    ZvUString result;
+    const std::size_t kMost = 0x7FFFFFFEu;
+    const std::size_t first = std::size_t(n) + n / 8 + kBlockRoom;
+    if (!result.reserve(static_cast<unsigned int>(first < kMost ? first : kMost)))
+        return *this; // reported by reserve
+    const IUChar* src = m_pBuffer;
+    unsigned int i = 0, o = 0;
+    while (i < n) {
+        if (o + kBlockRoom > result.m_nCapacity) {
+            result.m_nLength = o;
+            const std::size_t want = std::size_t(o) + 3 * std::size_t(n - i) + kBlockRoom;
+            if (want > kMost || !result.reserve(static_cast<unsigned int>(want))) {
+                ZDZ_ASSERT(want <= kMost);
+                return *this;
+            }
+        }
+        IUChar* dest = result.m_pBuffer;
+#if defined(__SSE2__)
+        if (i + 8 <= n) {
+            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            if (asciiBlock(x)) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+                i += 8;
+                o += 8;
+                continue;
+            }
+            const unsigned int end = i + 8;
+            while (i < end)
+                mapUnit(dest, o, src, n, i, upper);
+            continue;
+        }
+#endif
+        mapUnit(dest, o, src, n, i, upper);
+    }
+    result.m_nLength = o;
+    result.m_pBuffer[o] = 0;
     swap(result);
     return *this;
 }

@@ -337,8 +337,15 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         // Only the mapping itself fails: the text is neither half mapped nor lost.
         {"upper by table", [](ZvUString& s) { s.assign(u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
          u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df"},
-        {"upper by ICU", [](ZvUString& s) { s.assign(u"\u00df\u4e00", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
-         u"\u00df\u4e00"},
+        // A final sigma is mapped aside, from the text as it was.
+        {"lower in context",
+         [](ZvUString& s) {
+             g_nFailArrays = 0;
+             s.assign(u"\u039f\u0394\u039f\u03a3 \u039f\u0394\u039f\u03a3 \u039f\u0394\u039f\u03a3", ALL);
+             g_nFailArrays = 1;
+             s.makeLower(nullptr);
+         },
+         u"\u039f\u0394\u039f\u03a3 \u039f\u0394\u039f\u03a3 \u039f\u0394\u039f\u03a3"},
     };
     for (const Step& step : steps) {
         ZvUString s(u"kept");
