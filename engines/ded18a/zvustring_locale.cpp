@@ -236,14 +236,33 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
         IUChar* dest = result.m_pBuffer;
 #if defined(__SSE2__)
         if (i + 8 <= n) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            if (asciiBlock(x)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            // The ASCII units by vector (the others pass unchanged), then
+            // the others by table while each maps to one unit.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+            unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                                  _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
+                              0xFFFFu;
+            others &= 0x5555u; // a bit per unit
+            while (others != 0) {
+                const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
+                const IUChar u = src[i + k];
+                const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
+                if (zvuchar::bmpCaseLength(e) != 1)
+                    break;
+                dest[o + k] = static_cast<IUChar>(u + e);
+                others &= others - 1;
+            }
+            if (others == 0) {
                 i += 8;
                 o += 8;
                 continue;
             }
+            // From the first unit of another length on, one by one.
+            const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
             const unsigned int end = i + 8;
+            i += k;
+            o += k;
             while (i < end)
                 mapUnit(dest, o, src, n, i, upper);
             continue;
