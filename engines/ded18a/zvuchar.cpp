@@ -332,15 +332,15 @@ inline bool mapByTable(Output& out, ECaseLanguage rules, bool upper, const IUCha
 
 namespace zvuchar {
 
-unsigned mapInContext(bool upper, const IUChar* src, std::int32_t n, std::int32_t i, IUChar out[4],
-                      std::int32_t* consumed)
+unsigned mapInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest, std::int32_t n,
+                      IUChar out[4], std::int32_t* consumed)
 {
-    const std::int32_t start = i;
-    const std::int32_t c = next(src, i, n);
-    *consumed = i - start;
+    std::int32_t i = 0;
+    const std::int32_t c = next(rest, i, n);
+    *consumed = i;
     if (!upper && c == 0x3A3) {
         // Final sigma: after a cased letter and before none.
-        out[0] = precededByCased(src, start) && !followedByCased(src, i, n) ? 0x3C2 : 0x3C3;
+        out[0] = precededByCased(before, nBefore) && !followedByCased(rest, i, n) ? 0x3C2 : 0x3C3;
         return 1;
     }
     Output o(out, 4);

@@ -73,12 +73,14 @@ inline unsigned bmpCaseLength(std::uint32_t entry)
     return (entry >> ZV_BMP_LENGTH_SHIFT) & ZV_BMP_LENGTH_MASK;
 }
 
-// The root language's full mapping of the code point at src[i] of
-// src[0, n), whose table entry has length 0 (a surrogate; the capital sigma
-// in lower case), in its context: writes at most 4 units to out, returns
-// their number and sets *consumed to the units read.
-unsigned mapInContext(bool upper, const IUChar* src, std::int32_t n, std::int32_t i, IUChar out[4],
-                      std::int32_t* consumed);
+// The root language's full mapping of the code point at rest[0] of
+// rest[0, n), whose table entry has length 0 (a surrogate; the capital sigma
+// in lower case), in its context: the text before it is before[0, nBefore),
+// either the source as it was or its mapping so far (in lower case a code
+// point and its mapping read alike to the final-sigma rule). Writes at most 4
+// units to out, returns their number and sets *consumed to the units read.
+unsigned mapInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest, std::int32_t n,
+                      IUChar out[4], std::int32_t* consumed);
 
 // Full case mapping of src[0, length) in the rules of language (an ISO 639
 // code; null or "" for the root rules). The languages with rules of their

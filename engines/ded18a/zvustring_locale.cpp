@@ -18,6 +18,7 @@
 #endif
 
 #include "ded18a/zvcodepage.h"
+#include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvlocale.h"
 #include "ded18a/zvuchar.h"
 #include "sdkassert.h"
@@ -74,7 +75,8 @@ namespace {
 // table (zvuchar_data.h), also when the mapping is longer than the unit
 // ("ß" -> "SS"); ASCII eight units at a time. The units of length 0 in the
 // table (surrogates, the capital sigma in lower case) are mapped in their
-// context, which is then read from the intact source.
+// context: the text after them is read from the source, the text before them
+// from the source or from its mapping so far, which reads the same.
 
 #if defined(__SSE2__)
 // All eight units are ASCII.
@@ -94,65 +96,164 @@ inline __m128i mapAsciiBlock(__m128i x, bool upper)
 }
 #endif
 
-// Maps the unit (or surrogate pair) at src[i] of src[0, n) to dest[o],
-// advancing both.
-inline void mapUnit(IUChar* dest, unsigned int& o, const IUChar* src, unsigned int n, unsigned int& i, bool upper)
+#if defined(ZV_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsigned int n)
 {
-    const IUChar u = src[i];
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    unsigned int i = 0;
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)));
+        if (!_mm256_testz_si256(x, high))
+            break;
+    }
+    for (; i + 16 <= n; i += 16)
+        if (!_mm256_testz_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), high))
+            break;
+    return i;
+}
+
+__attribute__((target("avx2"))) unsigned int mapAsciiRunAvx2(IUChar* dest, const IUChar* src, unsigned int n,
+                                                             bool upper)
+{
+    const short from = upper ? short(u'a') : short(u'A');
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i below = _mm256_set1_epi16(short(from - 1));
+    const __m256i beyond = _mm256_set1_epi16(short(from + 26));
+    const __m256i bit = _mm256_set1_epi16(0x20);
+    unsigned int i = 0;
+    for (; i + 16 <= n; i += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        if (!_mm256_testz_si256(x, high))
+            break;
+        const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi16(x, below), _mm256_cmpgt_epi16(beyond, x));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x, _mm256_and_si256(letter, bit)));
+    }
+    return i;
+}
+#endif
+
+// The length of the ASCII run at the start of p[0, n), in whole vector
+// blocks (the units after them may be ASCII too).
+inline unsigned int asciiRun(const IUChar* p, unsigned int n)
+{
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (zvcp::cpuHasAvx2())
+        return asciiRunAvx2(p, n);
+#endif
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (!asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)))))
+            break;
+#endif
+    return i;
+}
+
+// Case-maps the ASCII run at the start of src[0, n) to dest (which starts at
+// or before src, or apart from it), in whole vector blocks; returns the units
+// mapped.
+inline unsigned int mapAsciiRun(IUChar* dest, const IUChar* src, unsigned int n, bool upper)
+{
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (zvcp::cpuHasAvx2())
+        return mapAsciiRunAvx2(dest, src, n, upper);
+#endif
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        if (!asciiBlock(x))
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), mapAsciiBlock(x, upper));
+    }
+#endif
+    return i;
+}
+
+// Maps the unit (or surrogate pair) at src[r] of src[0, n) to dest[o],
+// advancing both. A unit mapped in its context reads the text before it from
+// before[0, nBefore) (the source as it was, or dest when the mapping is done
+// in place) and the text after it from src.
+inline void mapUnit(IUChar* dest, unsigned int& o, const IUChar* before, unsigned int nBefore, const IUChar* src,
+                    unsigned int n, unsigned int& r, bool upper)
+{
+    const IUChar u = src[r];
     const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
     const unsigned len = zvuchar::bmpCaseLength(e);
     if (len == 1) {
         dest[o++] = static_cast<IUChar>(u + e);
-        ++i;
+        ++r;
     } else if (len != 0) {
         const IUChar* m = zvCaseStrings + (e & 0xFFFF);
         for (unsigned int k = 0; k < len; ++k)
             dest[o++] = m[k];
-        ++i;
+        ++r;
     } else {
         std::int32_t consumed = 0;
-        o += zvuchar::mapInContext(upper, src, static_cast<std::int32_t>(n), static_cast<std::int32_t>(i), dest + o,
-                                   &consumed);
-        i += static_cast<unsigned int>(consumed);
+        o += zvuchar::mapInContext(upper, before, static_cast<std::int32_t>(nBefore), src + r,
+                                   static_cast<std::int32_t>(n - r), dest + o, &consumed);
+        r += static_cast<unsigned int>(consumed);
     }
 }
 
-// The length of the ASCII text at the start of p[0, n).
-unsigned int asciiPrefix(const IUChar* p, unsigned int n)
+// Texts with at most this many units beyond ASCII are measured first and
+// then mapped in their own buffer; texts with more are mapped in one pass
+// into a string built aside.
+const unsigned int kMeasuredUnits = 64;
+
+// The length of the mapping of src[0, n) when it has at most kMeasuredUnits
+// units beyond ASCII; otherwise -1. Reads only.
+long long measuredLength(const IUChar* src, unsigned int n, bool upper)
 {
+    long long length = n;
+    unsigned int looked = 0;
     unsigned int i = 0;
-#if defined(__SSE2__)
-    while (i + 32 <= n) {
-        __m128i x = _mm_or_si128(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))),
-                                 _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 16)),
-                                              _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 24))));
-        if (!asciiBlock(x))
-            break;
-        i += 32;
+    while (i < n) {
+        i += asciiRun(src + i, n - i);
+        // The vector block that stopped the run, unit by unit.
+        for (const unsigned int end = n - i < 16 ? n : i + 16; i < end;) {
+            const IUChar u = src[i];
+            if (u < 0x80) {
+                ++i;
+                continue;
+            }
+            if (++looked > kMeasuredUnits)
+                return -1;
+            const unsigned len = zvuchar::bmpCaseLength(zvuchar::bmpCaseEntry(upper, u));
+            if (len != 0) {
+                length += len - 1;
+                ++i;
+                continue;
+            }
+            IUChar out[4];
+            std::int32_t consumed = 0;
+            length += zvuchar::mapInContext(upper, src, static_cast<std::int32_t>(i), src + i,
+                                            static_cast<std::int32_t>(n - i), out, &consumed);
+            length -= consumed;
+            i += static_cast<unsigned int>(consumed);
+        }
     }
-#endif
-    while (i < n && p[i] < 0x80)
-        ++i;
-    return i;
+    return length;
 }
 
-// Case-maps the ASCII text buf[0, n) in place.
-void mapAscii(IUChar* buf, unsigned int n, bool upper)
+// Maps src[0, n) to dest, which starts at or before src and ends where the
+// mapping ends, so that no unit is written over before it is read; returns
+// the length of the mapping. The context of a unit is read before it from
+// the mapping so far.
+unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, bool upper)
 {
-    unsigned int i = 0;
-#if defined(__SSE2__)
-    for (; i + 16 <= n; i += 16) {
-        __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i));
-        __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i + 8));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + i), mapAsciiBlock(x0, upper));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + i + 8), mapAsciiBlock(x1, upper));
+    unsigned int r = 0, o = 0;
+    while (r < n) {
+        const unsigned int ascii = mapAsciiRun(dest + o, src + r, n - r, upper);
+        r += ascii;
+        o += ascii;
+        // The vector block that stopped the run, unit by unit.
+        for (const unsigned int end = n - r < 16 ? n : r + 16; r < end;)
+            mapUnit(dest, o, dest, o, src, n, r, upper);
     }
-#endif
-    const unsigned from = upper ? u'a' : u'A';
-    for (; i < n; ++i)
-        if (static_cast<unsigned>(buf[i] - from) < 26u)
-            buf[i] = static_cast<IUChar>(buf[i] ^ 0x20);
+    return o;
 }
 
 // The most units eight units of source map to (three each in the BMP, a
@@ -207,18 +308,34 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
         return *this;
     }
 
-    const unsigned int ascii = asciiPrefix(m_pBuffer, n);
-    if (ascii == n) {
-        mapAscii(m_pBuffer, n, upper);
+    // A text with few units beyond ASCII is measured, then mapped in its own
+    // buffer (grown first when the mapping needs more room): no other buffer
+    // is made when it has room, and a failure to grow leaves it as it was.
+    const std::size_t kMost = 0x7FFFFFFEu;
+    const long long measured = measuredLength(m_pBuffer, n, upper);
+    if (measured >= 0) {
+        if (static_cast<unsigned long long>(measured) > kMost) {
+            ZDZ_ASSERT(static_cast<unsigned long long>(measured) <= kMost);
+            return *this;
+        }
+        const unsigned int length = static_cast<unsigned int>(measured);
+        if (!reserve(length))
+            return *this; // reported by reserve
+        const unsigned int growth = length - n;
+        if (growth != 0)
+            std::memmove(m_pBuffer + growth, m_pBuffer, std::size_t(n) * sizeof(IUChar));
+        const unsigned int mapped = mapForward(m_pBuffer, m_pBuffer + growth, n, upper);
+        ZDZ_ASSERT(mapped == length);
+        m_nLength = length;
+        m_pBuffer[length] = 0;
         return *this;
     }
 
     // Other text is mapped in one pass into a string built aside: a failure
-    // leaves this string as it was, and the context of a unit (final sigma)
-    // is read from the text as it was. Blocks of eight ASCII units are
-    // mapped at once, the units of other blocks by table, one by one.
+    // leaves this string as it was. Runs of ASCII are mapped by vector, other
+    // units eight at a time by table while each maps to one unit, the others
+    // one by one.
     ZvUString result;
-    const std::size_t kMost = 0x7FFFFFFEu;
     const std::size_t first = std::size_t(n) + n / 8 + kBlockRoom;
     if (!result.reserve(static_cast<unsigned int>(first < kMost ? first : kMost)))
         return *this; // reported by reserve
@@ -237,38 +354,77 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 #if defined(__SSE2__)
         if (i + 8 <= n) {
             const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            // The ASCII units by vector (the others pass unchanged), then
-            // the others by table while each maps to one unit.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+            if (asciiBlock(x)) {
+                // A longer run by the widest vector the processor has.
+                if (i + 24 <= n && asciiBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8)))) {
+                    const unsigned int room = result.m_nCapacity - o; // a run maps unit for unit
+                    const unsigned int ascii = mapAsciiRun(dest + o, src + i, (n - i < room ? n - i : room), upper);
+                    i += ascii;
+                    o += ascii;
+                    if (ascii != 0)
+                        continue;
+                }
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+                i += 8;
+                o += 8;
+                continue;
+            }
+            // Up to three other units: the ASCII units by vector (the others
+            // pass unchanged), then the others by table while each maps to
+            // one unit.
             unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
                                   _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
                               0xFFFFu;
             others &= 0x5555u; // a bit per unit
-            while (others != 0) {
+            unsigned fourth = others & (others - 1);
+            fourth &= fourth - 1;
+            fourth &= fourth - 1;
+            if (fourth == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
+                for (; others != 0; others &= others - 1) {
+                    const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
+                    const IUChar u = src[i + k];
+                    const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
+                    if (zvuchar::bmpCaseLength(e) != 1)
+                        break;
+                    dest[o + k] = static_cast<IUChar>(u + e);
+                }
+                if (others == 0) {
+                    i += 8;
+                    o += 8;
+                    continue;
+                }
                 const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
+                i += k;
+                o += k;
+                mapUnit(dest, o, src, i, src, n, i, upper);
+                continue;
+            }
+        }
+#endif
+        if (i + 8 <= n) {
+            // More: all eight by table, without a branch; the first unit
+            // of another length is mapped on its own.
+            unsigned others = 0;
+#if defined(__GNUC__)
+#pragma GCC unroll 8
+#endif
+            for (unsigned int k = 0; k < 8; ++k) {
                 const IUChar u = src[i + k];
                 const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
-                if (zvuchar::bmpCaseLength(e) != 1)
-                    break;
                 dest[o + k] = static_cast<IUChar>(u + e);
-                others &= others - 1;
+                others |= unsigned(zvuchar::bmpCaseLength(e) != 1) << k;
             }
             if (others == 0) {
                 i += 8;
                 o += 8;
                 continue;
             }
-            // From the first unit of another length on, one by one.
-            const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
-            const unsigned int end = i + 8;
+            const unsigned int k = static_cast<unsigned int>(__builtin_ctz(others));
             i += k;
             o += k;
-            while (i < end)
-                mapUnit(dest, o, src, n, i, upper);
-            continue;
         }
-#endif
-        mapUnit(dest, o, src, n, i, upper);
+        mapUnit(dest, o, src, i, src, n, i, upper);
     }
     result.m_nLength = o;
     result.m_pBuffer[o] = 0;

@@ -332,6 +332,31 @@ TEST(ZvUChar, EngineStringFastPathAgreesOnEveryBmpUnitInEveryLanguage)
     }
 }
 
+// A capital sigma after every unit (and after a few supplementary letters),
+// alone and with a case-ignorable mark between: the engine string reads the
+// text before it from its mapping so far, whether the text is mapped in its
+// own buffer (few units beyond ASCII) or aside (many).
+TEST(ZvUChar, SigmaAfterEveryUnitLowerCasesAsIcuInPlaceAndAside)
+{
+    const std::u16string prefixes[] = {u"", std::u16string(80, u'\u00c9') + u" "};
+    std::vector<std::u16string> befores;
+    for (unsigned u = 1; u <= 0xFFFF; ++u)
+        befores.push_back(std::u16string(1, char16_t(u)));
+    for (const char16_t* pair : {u"\U00010400", u"\U00010428", u"\U0001D400", u"\U0001F600", u"\U0001E900"})
+        befores.push_back(pair);
+    for (const std::u16string& prefix : prefixes) {
+        for (const std::u16string& before : befores) {
+            for (const char16_t* after : {u"\u03a3 x", u"\u0301\u03a3", u"'\u03a3\u039f"}) {
+                const std::u16string text = prefix + before + after;
+                ZvUString s(text.data(), unsigned(text.size()));
+                s.makeLower(nullptr);
+                ASSERT_EQ(std::u16string(s.getBuffer(), s.getLength()), icuMap(text, false, ""))
+                    << (prefix.empty() ? "in place " : "aside ") << hex(text);
+            }
+        }
+    }
+}
+
 TEST(ZvUChar, GreekUpperCaseDropsAccentsKeepsDialytikaAndTheDisjunctiveEta)
 {
     struct Case {
