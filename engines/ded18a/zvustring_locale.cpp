@@ -96,11 +96,53 @@ inline __m128i mapAsciiBlock(__m128i x, bool upper)
 }
 #endif
 
+// Maps the units beyond ASCII of a block by table: lanes marks them (bit 2k
+// for unit k, as a byte mask of 16-bit lanes gives), block holds the block
+// with its ASCII already mapped and the others as they were. Returns the
+// first unit that does not map to one unit, or `units` when there is none;
+// the units before it are mapped in block.
+inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint32_t lanes, bool upper)
+{
+    std::uint32_t rest = lanes & (lanes - 1);
+    rest &= rest - 1;
+    rest &= rest - 1;
+    if (rest == 0) {
+        // Up to three: one by one.
+        for (; lanes != 0; lanes &= lanes - 1) {
+            const unsigned int k = static_cast<unsigned>(__builtin_ctz(lanes)) / 2;
+            const std::uint32_t e = zvuchar::bmpCaseEntry(upper, block[k]);
+            if (zvuchar::bmpCaseLength(e) != 1)
+                return k;
+            block[k] = static_cast<IUChar>(block[k] + e);
+        }
+        return units;
+    }
+    // More: every unit by table (ASCII too), without a branch.
+    std::uint32_t others = 0;
+    IUChar mapped[16];
+    for (unsigned int k = 0; k < units; ++k) {
+        const std::uint32_t e = zvuchar::bmpCaseEntry(upper, block[k]);
+        mapped[k] = static_cast<IUChar>(block[k] + e);
+        others |= std::uint32_t(zvuchar::bmpCaseLength(e) != 1) << k;
+    }
+    const unsigned int stop = others == 0 ? units : static_cast<unsigned int>(__builtin_ctz(others));
+    for (unsigned int k = 0; k < stop; ++k)
+        block[k] = mapped[k];
+    return stop;
+}
+
 #if defined(ZV_HAVE_AVX2_PATH)
 __attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsigned int n)
 {
     const __m256i high = _mm256_set1_epi16(short(0xFF80));
     unsigned int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i* q = reinterpret_cast<const __m256i*>(p + i);
+        const __m256i x = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(q), _mm256_loadu_si256(q + 1)),
+                                          _mm256_or_si256(_mm256_loadu_si256(q + 2), _mm256_loadu_si256(q + 3)));
+        if (!_mm256_testz_si256(x, high))
+            break;
+    }
     for (; i + 32 <= n; i += 32) {
         const __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
                                           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)));
@@ -113,7 +155,7 @@ __attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsig
     return i;
 }
 
-__attribute__((target("avx2"))) unsigned int mapAsciiRunAvx2(IUChar* dest, const IUChar* src, unsigned int n,
+__attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const IUChar* src, unsigned int n,
                                                              bool upper)
 {
     const short from = upper ? short(u'a') : short(u'A');
@@ -122,12 +164,34 @@ __attribute__((target("avx2"))) unsigned int mapAsciiRunAvx2(IUChar* dest, const
     const __m256i beyond = _mm256_set1_epi16(short(from + 26));
     const __m256i bit = _mm256_set1_epi16(0x20);
     unsigned int i = 0;
+    // Runs of ASCII 32 units at a time.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(x0, x1), high))
+            break;
+        const __m256i l0 = _mm256_and_si256(_mm256_cmpgt_epi16(x0, below), _mm256_cmpgt_epi16(beyond, x0));
+        const __m256i l1 = _mm256_and_si256(_mm256_cmpgt_epi16(x1, below), _mm256_cmpgt_epi16(beyond, x1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x0, _mm256_and_si256(l0, bit)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), _mm256_xor_si256(x1, _mm256_and_si256(l1, bit)));
+    }
     for (; i + 16 <= n; i += 16) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (!_mm256_testz_si256(x, high))
-            break;
         const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi16(x, below), _mm256_cmpgt_epi16(beyond, x));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x, _mm256_and_si256(letter, bit)));
+        const __m256i ascii = _mm256_xor_si256(x, _mm256_and_si256(letter, bit));
+        if (_mm256_testz_si256(x, high)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), ascii);
+            continue;
+        }
+        IUChar block[16];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), ascii);
+        const std::uint32_t lanes = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
+                                        _mm256_cmpeq_epi16(_mm256_and_si256(x, high), _mm256_setzero_si256()))) &
+                                    0x55555555u;
+        const unsigned int stop = mapBlockByTable(block, 16, lanes, upper);
+        std::memcpy(dest + i, block, stop * sizeof(IUChar));
+        if (stop != 16)
+            return i + stop;
     }
     return i;
 }
@@ -151,23 +215,41 @@ inline unsigned int asciiRun(const IUChar* p, unsigned int n)
     return i;
 }
 
-// Case-maps the ASCII run at the start of src[0, n) to dest (which starts at
-// or before src, or apart from it), in whole vector blocks; returns the units
-// mapped.
-inline unsigned int mapAsciiRun(IUChar* dest, const IUChar* src, unsigned int n, bool upper)
+// Maps the start of src[0, n) to dest while each unit maps to one unit:
+// ASCII by vector, the others by table, in whole vector blocks; returns the
+// units mapped (the unit there maps to another length, or the text left is
+// shorter than a block). dest starts at or before src, or apart from it:
+// a block is read before it is written.
+inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n, bool upper)
 {
 #if defined(ZV_HAVE_AVX2_PATH)
     if (zvcp::cpuHasAvx2())
-        return mapAsciiRunAvx2(dest, src, n, upper);
+        return mapOneToOneAvx2(dest, src, n, upper);
 #endif
     unsigned int i = 0;
 #if defined(__SSE2__)
     for (; i + 8 <= n; i += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-        if (!asciiBlock(x))
-            break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), mapAsciiBlock(x, upper));
+        const __m128i ascii = mapAsciiBlock(x, upper);
+        const std::uint32_t lanes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                                        _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
+                                    0xFFFFu;
+        if (lanes == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), ascii);
+            continue;
+        }
+        IUChar block[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block), ascii);
+        const unsigned int stop = mapBlockByTable(block, 8, lanes & 0x5555u, upper);
+        std::memcpy(dest + i, block, stop * sizeof(IUChar));
+        if (stop != 8)
+            return i + stop;
     }
+#else
+    (void)dest;
+    (void)src;
+    (void)n;
+    (void)upper;
 #endif
     return i;
 }
@@ -212,16 +294,22 @@ long long measuredLength(const IUChar* src, unsigned int n, bool upper)
     unsigned int i = 0;
     while (i < n) {
         i += asciiRun(src + i, n - i);
-        // The vector block that stopped the run, unit by unit.
-        for (const unsigned int end = n - i < 16 ? n : i + 16; i < end;) {
-            const IUChar u = src[i];
-            if (u < 0x80) {
-                ++i;
-                continue;
-            }
+        if (i == n)
+            break;
+        // The units of the block that stopped the run: those beyond ASCII.
+        const unsigned int end = n - i < 8 ? n : i + 8;
+        unsigned others = 0;
+        for (unsigned int k = i; k < end; ++k)
+            others |= unsigned(src[k] >= 0x80) << (k - i);
+        const unsigned int base = i;
+        for (; others != 0; others &= others - 1) {
+            const unsigned int at = base + static_cast<unsigned int>(__builtin_ctz(others));
+            if (at < i)
+                continue; // the trail of a pair already read
+            i = at;
             if (++looked > kMeasuredUnits)
                 return -1;
-            const unsigned len = zvuchar::bmpCaseLength(zvuchar::bmpCaseEntry(upper, u));
+            const unsigned len = zvuchar::bmpCaseLength(zvuchar::bmpCaseEntry(upper, src[i]));
             if (len != 0) {
                 length += len - 1;
                 ++i;
@@ -234,6 +322,8 @@ long long measuredLength(const IUChar* src, unsigned int n, bool upper)
             length -= consumed;
             i += static_cast<unsigned int>(consumed);
         }
+        if (i < end)
+            i = end;
     }
     return length;
 }
@@ -246,11 +336,10 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, bool up
 {
     unsigned int r = 0, o = 0;
     while (r < n) {
-        const unsigned int ascii = mapAsciiRun(dest + o, src + r, n - r, upper);
-        r += ascii;
-        o += ascii;
-        // The vector block that stopped the run, unit by unit.
-        for (const unsigned int end = n - r < 16 ? n : r + 16; r < end;)
+        const unsigned int same = mapOneToOne(dest + o, src + r, n - r, upper);
+        r += same;
+        o += same;
+        if (r < n)
             mapUnit(dest, o, dest, o, src, n, r, upper);
     }
     return o;
@@ -332,9 +421,8 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
     }
 
     // Other text is mapped in one pass into a string built aside: a failure
-    // leaves this string as it was. Runs of ASCII are mapped by vector, other
-    // units eight at a time by table while each maps to one unit, the others
-    // one by one.
+    // leaves this string as it was. Blocks are mapped at once while each of
+    // their units maps to one unit, the others one by one.
     ZvUString result;
     const std::size_t first = std::size_t(n) + n / 8 + kBlockRoom;
     if (!result.reserve(static_cast<unsigned int>(first < kMost ? first : kMost)))
@@ -351,80 +439,12 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
             }
         }
         IUChar* dest = result.m_pBuffer;
-#if defined(__SSE2__)
-        if (i + 8 <= n) {
-            const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            if (asciiBlock(x)) {
-                // A longer run by the widest vector the processor has.
-                if (i + 24 <= n && asciiBlock(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8)))) {
-                    const unsigned int room = result.m_nCapacity - o; // a run maps unit for unit
-                    const unsigned int ascii = mapAsciiRun(dest + o, src + i, (n - i < room ? n - i : room), upper);
-                    i += ascii;
-                    o += ascii;
-                    if (ascii != 0)
-                        continue;
-                }
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
-                i += 8;
-                o += 8;
-                continue;
-            }
-            // Up to three other units: the ASCII units by vector (the others
-            // pass unchanged), then the others by table while each maps to
-            // one unit.
-            unsigned others = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
-                                  _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
-                              0xFFFFu;
-            others &= 0x5555u; // a bit per unit
-            unsigned fourth = others & (others - 1);
-            fourth &= fourth - 1;
-            fourth &= fourth - 1;
-            if (fourth == 0) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
-                for (; others != 0; others &= others - 1) {
-                    const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
-                    const IUChar u = src[i + k];
-                    const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
-                    if (zvuchar::bmpCaseLength(e) != 1)
-                        break;
-                    dest[o + k] = static_cast<IUChar>(u + e);
-                }
-                if (others == 0) {
-                    i += 8;
-                    o += 8;
-                    continue;
-                }
-                const unsigned int k = static_cast<unsigned>(__builtin_ctz(others)) / 2;
-                i += k;
-                o += k;
-                mapUnit(dest, o, src, i, src, n, i, upper);
-                continue;
-            }
-        }
-#endif
-        if (i + 8 <= n) {
-            // More: all eight by table, without a branch; the first unit
-            // of another length is mapped on its own.
-            unsigned others = 0;
-#if defined(__GNUC__)
-#pragma GCC unroll 8
-#endif
-            for (unsigned int k = 0; k < 8; ++k) {
-                const IUChar u = src[i + k];
-                const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
-                dest[o + k] = static_cast<IUChar>(u + e);
-                others |= unsigned(zvuchar::bmpCaseLength(e) != 1) << k;
-            }
-            if (others == 0) {
-                i += 8;
-                o += 8;
-                continue;
-            }
-            const unsigned int k = static_cast<unsigned int>(__builtin_ctz(others));
-            i += k;
-            o += k;
-        }
-        mapUnit(dest, o, src, i, src, n, i, upper);
+        const unsigned int room = result.m_nCapacity - o; // mapped unit for unit
+        const unsigned int same = mapOneToOne(dest + o, src + i, n - i < room ? n - i : room, upper);
+        i += same;
+        o += same;
+        if (i < n && o + kBlockRoom <= result.m_nCapacity)
+            mapUnit(dest, o, src, i, src, n, i, upper);
     }
     result.m_nLength = o;
     result.m_pBuffer[o] = 0;
