@@ -348,6 +348,29 @@ unsigned mapInContext(bool upper, const IUChar* before, std::int32_t nBefore, co
     return static_cast<unsigned>(o.length());
 }
 
+unsigned mapTurkishInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest,
+                             std::int32_t n, IUChar out[4], std::int32_t* consumed)
+{
+    std::int32_t i = 0;
+    const std::int32_t c = next(rest, i, n);
+    *consumed = i;
+    if (upper && c == 0x69) {
+        out[0] = 0x130;
+        return 1;
+    }
+    if (!upper && c == 0x130) {
+        out[0] = 0x69;
+        return 1;
+    }
+    if (!upper && c == 0x307 && precededByCapitalI(before, nBefore))
+        return 0;
+    if (!upper && c == 0x49) {
+        out[0] = followedByDotAbove(rest, i, n) ? 0x69 : 0x131;
+        return 1;
+    }
+    return mapInContext(upper, before, nBefore, rest, n, out, consumed);
+}
+
 std::int32_t strToUpper(IUChar* dest, std::int32_t capacity, const IUChar* src, std::int32_t n,
                         const char* language)
 {

@@ -82,6 +82,13 @@ inline unsigned bmpCaseLength(std::uint32_t entry)
 unsigned mapInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest, std::int32_t n,
                       IUChar out[4], std::int32_t* consumed);
 
+// The same in the Turkish and Azeri rules, for any code point: i to dotted
+// capital I, I to dotless i (to i before a dot above, which then goes), the
+// dotted capital I to i; the other code points as in the root rules. Returns
+// 0 for a dot above that goes with the capital I before it.
+unsigned mapTurkishInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest,
+                             std::int32_t n, IUChar out[4], std::int32_t* consumed);
+
 // Full case mapping of src[0, length) in the rules of language (an ISO 639
 // code; null or "" for the root rules). The languages with rules of their
 // own: tr and az (dotted and dotless i), lt (dots kept above i and j), el

@@ -96,12 +96,64 @@ inline __m128i mapAsciiBlock(__m128i x, bool upper)
 }
 #endif
 
+// The source text of a block mapped aside, for the context of its units:
+// the block starts at text[at], and text[0, n) is the whole source.
+struct ZvBlockContext {
+    const IUChar* text;
+    unsigned int n;
+    unsigned int at;
+};
+
+// How a block is mapped: plain; with a capital sigma mapped in its context
+// from the intact source; in the Turkish and Azeri rules, whose own units
+// (and I in lower case, i in upper case, as lanes beyond ASCII) stop it.
+enum { ZV_BLOCK_PLAIN = 0, ZV_BLOCK_SIGMA = 1, ZV_BLOCK_TURKISH = 2 };
+
+inline bool turkishOwnUnit(IUChar u, bool upper)
+{
+    return upper ? u == 0x69 : (u == 0x49 || u == 0x130 || u == 0x307);
+}
+
+// Maps the unit of the block at lane k (as it was) in its context when that
+// gives one unit: a capital sigma in lower case, and the language's own
+// units in the Turkish rules (i to dotted capital I in upper case at once).
+// False when the unit is to be mapped on its own.
+template <int kMode>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool mapLaneInContext(IUChar* block, unsigned int k, const ZvBlockContext* context, bool upper)
+{
+    const IUChar u = block[k];
+    const unsigned int at = context->at + k;
+    IUChar out[4];
+    std::int32_t consumed = 0;
+    unsigned int length = 0;
+    if ((kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(u, upper))
+        length = zvuchar::mapTurkishInContext(upper, context->text, static_cast<std::int32_t>(at), context->text + at,
+                                              static_cast<std::int32_t>(context->n - at), out, &consumed);
+    else if ((kMode & ZV_BLOCK_SIGMA) && !upper && u == 0x3A3)
+        length = zvuchar::mapInContext(false, context->text, static_cast<std::int32_t>(at), context->text + at,
+                                       static_cast<std::int32_t>(context->n - at), out, &consumed);
+    if (length != 1 || consumed != 1)
+        return false;
+    block[k] = out[0];
+    return true;
+}
+
 // Maps the units beyond ASCII of a block by table: lanes marks them (bit 2k
 // for unit k, as a byte mask of 16-bit lanes gives), block holds the block
 // with its ASCII already mapped and the others as they were. Returns the
 // first unit that does not map to one unit, or `units` when there is none;
-// the units before it are mapped in block.
-inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint32_t lanes, bool upper)
+// the units before it are mapped in block. With the source at hand
+// (context, modes other than plain), a capital sigma and the Turkish
+// letters are mapped too where they map to one unit.
+template <int kMode>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint32_t lanes, bool upper,
+                                    const ZvBlockContext* context)
 {
     std::uint32_t rest = lanes & (lanes - 1);
     rest &= rest - 1;
@@ -110,10 +162,19 @@ inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint
         // Up to three: one by one.
         for (; lanes != 0; lanes &= lanes - 1) {
             const unsigned int k = static_cast<unsigned>(__builtin_ctz(lanes)) / 2;
+            if ((kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(block[k], upper)) {
+                if (upper)
+                    block[k] = 0x130;
+                else if (!mapLaneInContext<kMode>(block, k, context, upper))
+                    return k;
+                continue;
+            }
             const std::uint32_t e = zvuchar::bmpCaseEntry(upper, block[k]);
-            if (zvuchar::bmpCaseLength(e) != 1)
+            const unsigned len = zvuchar::bmpCaseLength(e);
+            if (len == 1)
+                block[k] = static_cast<IUChar>(block[k] + e);
+            else if (kMode == ZV_BLOCK_PLAIN || len != 0 || !mapLaneInContext<kMode>(block, k, context, upper))
                 return k;
-            block[k] = static_cast<IUChar>(block[k] + e);
         }
         return units;
     }
@@ -123,9 +184,18 @@ inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint
     for (unsigned int k = 0; k < units; ++k) {
         const std::uint32_t e = zvuchar::bmpCaseEntry(upper, block[k]);
         mapped[k] = static_cast<IUChar>(block[k] + e);
-        others |= std::uint32_t(zvuchar::bmpCaseLength(e) != 1) << k;
+        const bool own = (kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(block[k], upper);
+        others |= std::uint32_t(zvuchar::bmpCaseLength(e) != 1 || own) << k;
     }
-    const unsigned int stop = others == 0 ? units : static_cast<unsigned int>(__builtin_ctz(others));
+    unsigned int stop = units;
+    for (; others != 0; others &= others - 1) {
+        const unsigned int k = static_cast<unsigned int>(__builtin_ctz(others));
+        mapped[k] = block[k];
+        if (kMode == ZV_BLOCK_PLAIN || !mapLaneInContext<kMode>(mapped, k, context, upper)) {
+            stop = k;
+            break;
+        }
+    }
     for (unsigned int k = 0; k < stop; ++k)
         block[k] = mapped[k];
     return stop;
@@ -155,14 +225,17 @@ __attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsig
     return i;
 }
 
+template <int kMode>
 __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const IUChar* src, unsigned int n,
-                                                             bool upper)
+                                                             bool upper, const ZvBlockContext* source)
 {
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
     const short from = upper ? short(u'a') : short(u'A');
     const __m256i high = _mm256_set1_epi16(short(0xFF80));
     const __m256i below = _mm256_set1_epi16(short(from - 1));
     const __m256i beyond = _mm256_set1_epi16(short(from + 26));
     const __m256i bit = _mm256_set1_epi16(0x20);
+    const __m256i own = _mm256_set1_epi16(short(upper ? u'i' : u'I')); // Turkish
     unsigned int i = 0;
     // Runs of ASCII 32 units at a time.
     for (; i + 32 <= n; i += 32) {
@@ -170,6 +243,11 @@ __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const
         const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
         if (!_mm256_testz_si256(_mm256_or_si256(x0, x1), high))
             break;
+        if (kMode & ZV_BLOCK_TURKISH) {
+            const __m256i mine = _mm256_or_si256(_mm256_cmpeq_epi16(x0, own), _mm256_cmpeq_epi16(x1, own));
+            if (!_mm256_testz_si256(mine, mine))
+                break;
+        }
         const __m256i l0 = _mm256_and_si256(_mm256_cmpgt_epi16(x0, below), _mm256_cmpgt_epi16(beyond, x0));
         const __m256i l1 = _mm256_and_si256(_mm256_cmpgt_epi16(x1, below), _mm256_cmpgt_epi16(beyond, x1));
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x0, _mm256_and_si256(l0, bit)));
@@ -177,18 +255,23 @@ __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const
     }
     for (; i + 16 <= n; i += 16) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i letter = _mm256_and_si256(_mm256_cmpgt_epi16(x, below), _mm256_cmpgt_epi16(beyond, x));
+        __m256i special = _mm256_cmpeq_epi16(_mm256_and_si256(x, high), _mm256_setzero_si256());
+        special = _mm256_xor_si256(special, _mm256_set1_epi16(-1)); // beyond ASCII
+        if (kMode & ZV_BLOCK_TURKISH)
+            special = _mm256_or_si256(special, _mm256_cmpeq_epi16(x, own));
+        const __m256i letter = _mm256_andnot_si256(
+            special, _mm256_and_si256(_mm256_cmpgt_epi16(x, below), _mm256_cmpgt_epi16(beyond, x)));
         const __m256i ascii = _mm256_xor_si256(x, _mm256_and_si256(letter, bit));
-        if (_mm256_testz_si256(x, high)) {
+        if (_mm256_testz_si256(special, special)) {
             _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), ascii);
             continue;
         }
         IUChar block[16];
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), ascii);
-        const std::uint32_t lanes = ~static_cast<std::uint32_t>(_mm256_movemask_epi8(
-                                        _mm256_cmpeq_epi16(_mm256_and_si256(x, high), _mm256_setzero_si256()))) &
-                                    0x55555555u;
-        const unsigned int stop = mapBlockByTable(block, 16, lanes, upper);
+        const std::uint32_t lanes = static_cast<std::uint32_t>(_mm256_movemask_epi8(special)) & 0x55555555u;
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = mapBlockByTable<kMode>(block, 16, lanes, upper, &context);
         std::memcpy(dest + i, block, stop * sizeof(IUChar));
         if (stop != 16)
             return i + stop;
@@ -215,32 +298,37 @@ inline unsigned int asciiRun(const IUChar* p, unsigned int n)
     return i;
 }
 
-// Maps the start of src[0, n) to dest while each unit maps to one unit:
-// ASCII by vector, the others by table, in whole vector blocks; returns the
-// units mapped (the unit there maps to another length, or the text left is
-// shorter than a block). dest starts at or before src, or apart from it:
-// a block is read before it is written.
-inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n, bool upper)
+template <int kMode>
+unsigned int mapOneToOneSse2(IUChar* dest, const IUChar* src, unsigned int n, bool upper,
+                             const ZvBlockContext* source)
 {
-#if defined(ZV_HAVE_AVX2_PATH)
-    if (zvcp::cpuHasAvx2())
-        return mapOneToOneAvx2(dest, src, n, upper);
-#endif
     unsigned int i = 0;
 #if defined(__SSE2__)
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
+    const __m128i own = _mm_set1_epi16(short(upper ? u'i' : u'I')); // Turkish
     for (; i + 8 <= n; i += 8) {
         const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        std::uint32_t lanes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                                  _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
+                              0xFFFFu;
+        if (kMode & ZV_BLOCK_TURKISH)
+            lanes |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, own)));
         const __m128i ascii = mapAsciiBlock(x, upper);
-        const std::uint32_t lanes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(
-                                        _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
-                                    0xFFFFu;
         if (lanes == 0) {
             _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), ascii);
             continue;
         }
         IUChar block[8];
         _mm_storeu_si128(reinterpret_cast<__m128i*>(block), ascii);
-        const unsigned int stop = mapBlockByTable(block, 8, lanes & 0x5555u, upper);
+        if (kMode & ZV_BLOCK_TURKISH) {
+            // The language's own ASCII letters stay as they were.
+            for (std::uint32_t mine = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, own))) & 0x5555u;
+                 mine != 0; mine &= mine - 1)
+                block[static_cast<unsigned>(__builtin_ctz(mine)) / 2] = upper ? u'i' : u'I';
+        }
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = mapBlockByTable<kMode>(block, 8, lanes & 0x5555u, upper, &context);
         std::memcpy(dest + i, block, stop * sizeof(IUChar));
         if (stop != 8)
             return i + stop;
@@ -250,8 +338,45 @@ inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n,
     (void)src;
     (void)n;
     (void)upper;
+    (void)source;
 #endif
     return i;
+}
+
+// Maps the start of src[0, n) to dest while each unit maps to one unit:
+// ASCII by vector, the others by table, in whole vector blocks; returns the
+// units mapped (the unit there maps to another length, or is one of the
+// language's own, or the text left is shorter than a block). dest starts at
+// or before src, or apart from it: a block is read before it is written.
+// Modes other than ZV_BLOCK_PLAIN read the intact source (src is
+// source->text + source->at).
+inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n, bool upper, int mode,
+                                const ZvBlockContext* source)
+{
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (zvcp::cpuHasAvx2()) {
+        switch (mode) {
+        case ZV_BLOCK_SIGMA:
+            return mapOneToOneAvx2<ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+        case ZV_BLOCK_TURKISH:
+            return mapOneToOneAvx2<ZV_BLOCK_TURKISH>(dest, src, n, upper, source);
+        case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+            return mapOneToOneAvx2<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+        default:
+            return mapOneToOneAvx2<ZV_BLOCK_PLAIN>(dest, src, n, upper, source);
+        }
+    }
+#endif
+    switch (mode) {
+    case ZV_BLOCK_SIGMA:
+        return mapOneToOneSse2<ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+    case ZV_BLOCK_TURKISH:
+        return mapOneToOneSse2<ZV_BLOCK_TURKISH>(dest, src, n, upper, source);
+    case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+        return mapOneToOneSse2<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+    default:
+        return mapOneToOneSse2<ZV_BLOCK_PLAIN>(dest, src, n, upper, source);
+    }
 }
 
 // Maps the unit (or surrogate pair) at src[r] of src[0, n) to dest[o],
@@ -336,7 +461,7 @@ unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, bool up
 {
     unsigned int r = 0, o = 0;
     while (r < n) {
-        const unsigned int same = mapOneToOne(dest + o, src + r, n - r, upper);
+        const unsigned int same = mapOneToOne(dest + o, src + r, n - r, upper, ZV_BLOCK_PLAIN, nullptr);
         r += same;
         o += same;
         if (r < n)
@@ -373,7 +498,10 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 {
     const char* language = locale != nullptr ? locale->getLanguage() : "";
     const unsigned int n = m_nLength;
-    if (hasOwnCaseRules(language)) {
+    // Turkish and Azeri map as the root rules but for their own letters,
+    // which are mapped one by one, in their context, from the intact source.
+    const bool turkish = std::strcmp(language, "tr") == 0 || std::strcmp(language, "az") == 0;
+    if (!turkish && hasOwnCaseRules(language)) {
         // The language's rules: the whole text through the full mapping,
         // built aside so that a failure leaves this string as it was.
         ZvUString result;
@@ -401,7 +529,7 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
     // buffer (grown first when the mapping needs more room): no other buffer
     // is made when it has room, and a failure to grow leaves it as it was.
     const std::size_t kMost = 0x7FFFFFFEu;
-    const long long measured = measuredLength(m_pBuffer, n, upper);
+    const long long measured = turkish ? -1 : measuredLength(m_pBuffer, n, upper);
     if (measured >= 0) {
         if (static_cast<unsigned long long>(measured) > kMost) {
             ZDZ_ASSERT(static_cast<unsigned long long>(measured) <= kMost);
@@ -428,6 +556,7 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
     if (!result.reserve(static_cast<unsigned int>(first < kMost ? first : kMost)))
         return *this; // reported by reserve
     const IUChar* src = m_pBuffer;
+    const int mode = (upper ? ZV_BLOCK_PLAIN : ZV_BLOCK_SIGMA) | (turkish ? ZV_BLOCK_TURKISH : ZV_BLOCK_PLAIN);
     unsigned int i = 0, o = 0;
     while (i < n) {
         if (o + kBlockRoom > result.m_nCapacity) {
@@ -440,11 +569,20 @@ ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
         }
         IUChar* dest = result.m_pBuffer;
         const unsigned int room = result.m_nCapacity - o; // mapped unit for unit
-        const unsigned int same = mapOneToOne(dest + o, src + i, n - i < room ? n - i : room, upper);
+        const ZvBlockContext source = {src, n, i}; // a sigma is mapped from the intact source
+        const unsigned int same = mapOneToOne(dest + o, src + i, n - i < room ? n - i : room, upper, mode, &source);
         i += same;
         o += same;
-        if (i < n && o + kBlockRoom <= result.m_nCapacity)
+        if (i >= n || o + kBlockRoom > result.m_nCapacity)
+            continue;
+        if (turkish) {
+            std::int32_t consumed = 0;
+            o += zvuchar::mapTurkishInContext(upper, src, static_cast<std::int32_t>(i), src + i,
+                                              static_cast<std::int32_t>(n - i), dest + o, &consumed);
+            i += static_cast<unsigned int>(consumed);
+        } else {
             mapUnit(dest, o, src, i, src, n, i, upper);
+        }
     }
     result.m_nLength = o;
     result.m_pBuffer[o] = 0;

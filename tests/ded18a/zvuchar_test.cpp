@@ -357,6 +357,43 @@ TEST(ZvUChar, SigmaAfterEveryUnitLowerCasesAsIcuInPlaceAndAside)
     }
 }
 
+// Turkish and Azeri letters with their context at every position of the
+// vector blocks, among ASCII (the blocks taken one letter at a time) and
+// among other Turkish letters (taken all through the table).
+TEST(ZvUChar, TurkishLettersInEveryBlockPositionMapAsIcu)
+{
+    const char16_t* const kPieces[] = {u"I\u0307", u"I\u0301\u0307", u"I\u0327\u0307", u"\u0130", u"i", u"\u0131",
+                                       u"I", u"\u0307", u"I\u03a3", u"\u0130\u03a3 ", u"iI", u"Ii\u0307"};
+    const std::u16string pads[] = {u"Kara deniz KIYISI, Istanbul ", u"\u011e\u00dc\u015e\u00d6\u00c7\u011f\u00fc\u015f\u00f6\u00e7"};
+    for (const char* name : {"tr_TR", "az_AZ"}) {
+        ZvLocale* made = nullptr;
+        ASSERT_EQ(ZvLocale::create(name, made), 0) << name;
+        std::unique_ptr<ZvLocale> locale(made);
+        for (const std::u16string& pad : pads) {
+            for (const char16_t* piece : kPieces) {
+                for (std::size_t at = 0; at < 40; ++at) {
+                    std::u16string text;
+                    while (text.size() < at)
+                        text += pad;
+                    text.resize(at);
+                    text += piece;
+                    text += pad;
+                    for (bool upper : {true, false}) {
+                        ZvUString s(text.data(), unsigned(text.size()));
+                        if (upper)
+                            s.makeUpper(locale.get());
+                        else
+                            s.makeLower(locale.get());
+                        ASSERT_EQ(std::u16string(s.getBuffer(), s.getLength()),
+                                  icuMap(text, upper, locale->getLanguage()))
+                            << name << (upper ? " upper " : " lower ") << hex(text);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ZvUChar, GreekUpperCaseDropsAccentsKeepsDialytikaAndTheDisjunctiveEta)
 {
     struct Case {
