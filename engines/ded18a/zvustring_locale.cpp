@@ -3,11 +3,12 @@
 //
 // Multibyte text is read in the locale's code page (UTF-8 without a
 // locale); invalid bytes become U+FFFD. Case mapping follows the locale's
-// language: where it has rules of its own (Turkish and Azeri dotted and
-// dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
-// through the full mapping in that language (zvuchar.h); otherwise the root
-// rules apply, ASCII eight units at a time, the rest of the BMP by table
-// ("ß" -> "SS"), surrogates and the final sigma in their context.
+// language: the root rules map ASCII by vector and the rest of the BMP by
+// table ("ß" -> "SS"), surrogates and the final sigma in their context;
+// Turkish and Azeri likewise but for their dotted and dotless i; the other
+// languages with rules of their own (Lithuanian dots, Greek accents,
+// Armenian ligatures) go through the full mapping in that language
+// (zvuchar.h).
 #include <zededoze/zvustring.h>
 
 #include <cstring>
@@ -73,7 +74,7 @@ namespace {
 
 // In the root rules every BMP unit is mapped by the compiled-in two-stage
 // table (zvuchar_data.h), also when the mapping is longer than the unit
-// ("ß" -> "SS"); ASCII eight units at a time. The units of length 0 in the
+// ("ß" -> "SS"); ASCII by vector. The units of length 0 in the
 // table (surrogates, the capital sigma in lower case) are mapped in their
 // context: the text after them is read from the source, the text before them
 // from the source or from its mapping so far, which reads the same.
@@ -106,7 +107,8 @@ struct ZvBlockContext {
 
 // How a block is mapped: plain; with a capital sigma mapped in its context
 // from the intact source; in the Turkish and Azeri rules, whose own units
-// (and I in lower case, i in upper case, as lanes beyond ASCII) stop it.
+// (among them I in lower case and i in upper case, taken as lanes beyond
+// ASCII) are mapped in their context from the intact source.
 enum { ZV_BLOCK_PLAIN = 0, ZV_BLOCK_SIGMA = 1, ZV_BLOCK_TURKISH = 2 };
 
 inline bool turkishOwnUnit(IUChar u, bool upper)
