@@ -160,8 +160,10 @@ inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint
     std::uint32_t rest = lanes & (lanes - 1);
     rest &= rest - 1;
     rest &= rest - 1;
+    rest &= rest - 1;
+    rest &= rest - 1;
     if (rest == 0) {
-        // Up to three: one by one.
+        // Up to five: one by one.
         for (; lanes != 0; lanes &= lanes - 1) {
             const unsigned int k = static_cast<unsigned>(__builtin_ctz(lanes)) / 2;
             if ((kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(block[k], upper)) {
