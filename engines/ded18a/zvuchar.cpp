@@ -235,10 +235,19 @@ std::int32_t greekUpper(Output& out, const IUChar* src, std::int32_t n)
         else if (type == 1)
             nextState |= AFTER_CASED;
         std::uint32_t data = greekLetterData(c);
-        if (data == 0 && c < static_cast<std::int32_t>(kZvCaseTableSize) && zvCaseTableUpper[c].length != 0) {
-            out.units(zvCaseTableUpper[c].units, zvCaseTableUpper[c].length);
-            state = nextState;
-            continue;
+        if (data == 0 && c < 0x10000) {
+            const std::uint32_t e = zvuchar::bmpCaseEntry(true, static_cast<IUChar>(c));
+            const unsigned length = zvuchar::bmpCaseLength(e);
+            if (length == 1) {
+                out.unit(static_cast<IUChar>(c + e));
+                state = nextState;
+                continue;
+            }
+            if (length != 0) {
+                out.units(zvCaseStrings + (e & 0xFFFF), length);
+                state = nextState;
+                continue;
+            }
         }
         if (data == 0) {
             out.mapped(c, isSurrogateCode(c) ? 0 : zvUpperTrie.get(static_cast<std::uint32_t>(c)));
@@ -302,21 +311,19 @@ bool hasOwnRule(ECaseLanguage rules, IUChar u, bool upper)
     }
 }
 
-// Maps src[i] by the table when it may: the units below the table's size
-// without a rule of their own or a context (a length of 0). Advances i.
-inline bool mapByTable(Output& out, const ZvCaseEntry* table, ECaseLanguage rules, bool upper, const IUChar* src,
-                       std::int32_t& i)
+// Maps src[i] by the BMP table when it may: the units without a rule of
+// their own in the language or a context (a length of 0). Advances i.
+inline bool mapByTable(Output& out, ECaseLanguage rules, bool upper, const IUChar* src, std::int32_t& i)
 {
-    IUChar u = src[i];
-    if (u >= kZvCaseTableSize)
+    const IUChar u = src[i];
+    const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
+    const unsigned length = zvuchar::bmpCaseLength(e);
+    if (length == 0 || (rules != ROOT && hasOwnRule(rules, u, upper)))
         return false;
-    const ZvCaseEntry& e = table[u];
-    if (e.length == 0 || (rules != ROOT && hasOwnRule(rules, u, upper)))
-        return false;
-    if (e.length == 1)
-        out.unit(e.units[0]);
+    if (length == 1)
+        out.unit(static_cast<IUChar>(u + e));
     else
-        out.units(e.units, e.length);
+        out.units(zvCaseStrings + (e & 0xFFFF), length);
     ++i;
     return true;
 }
@@ -324,6 +331,45 @@ inline bool mapByTable(Output& out, const ZvCaseEntry* table, ECaseLanguage rule
 } // namespace
 
 namespace zvuchar {
+
+unsigned mapInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest, std::int32_t n,
+                      IUChar out[4], std::int32_t* consumed)
+{
+    std::int32_t i = 0;
+    const std::int32_t c = next(rest, i, n);
+    *consumed = i;
+    if (!upper && c == 0x3A3) {
+        // Final sigma: after a cased letter and before none.
+        out[0] = precededByCased(before, nBefore) && !followedByCased(rest, i, n) ? 0x3C2 : 0x3C3;
+        return 1;
+    }
+    Output o(out, 4);
+    o.mapped(c, isSurrogateCode(c) ? 0 : (upper ? zvUpperTrie : zvLowerTrie).get(static_cast<std::uint32_t>(c)));
+    return static_cast<unsigned>(o.length());
+}
+
+unsigned mapTurkishInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest,
+                             std::int32_t n, IUChar out[4], std::int32_t* consumed)
+{
+    std::int32_t i = 0;
+    const std::int32_t c = next(rest, i, n);
+    *consumed = i;
+    if (upper && c == 0x69) {
+        out[0] = 0x130;
+        return 1;
+    }
+    if (!upper && c == 0x130) {
+        out[0] = 0x69;
+        return 1;
+    }
+    if (!upper && c == 0x307 && precededByCapitalI(before, nBefore))
+        return 0;
+    if (!upper && c == 0x49) {
+        out[0] = followedByDotAbove(rest, i, n) ? 0x69 : 0x131;
+        return 1;
+    }
+    return mapInContext(upper, before, nBefore, rest, n, out, consumed);
+}
 
 std::int32_t strToUpper(IUChar* dest, std::int32_t capacity, const IUChar* src, std::int32_t n,
                         const char* language)
@@ -333,7 +379,7 @@ std::int32_t strToUpper(IUChar* dest, std::int32_t capacity, const IUChar* src, 
     if (rules == GREEK)
         return greekUpper(out, src, n);
     for (std::int32_t i = 0; i < n;) {
-        if (mapByTable(out, zvCaseTableUpper, rules, true, src, i))
+        if (mapByTable(out, rules, true, src, i))
             continue;
         const std::int32_t start = i;
         std::int32_t c = next(src, i, n);
@@ -357,7 +403,7 @@ std::int32_t strToLower(IUChar* dest, std::int32_t capacity, const IUChar* src, 
     Output out(dest, capacity);
     const ECaseLanguage rules = caseLanguage(language);
     for (std::int32_t i = 0; i < n;) {
-        if (mapByTable(out, zvCaseTableLower, rules, false, src, i))
+        if (mapByTable(out, rules, false, src, i))
             continue;
         const std::int32_t start = i;
         std::int32_t c = next(src, i, n);

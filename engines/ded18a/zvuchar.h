@@ -59,6 +59,36 @@ inline bool isalnum(std::int32_t c)
     return c >= 0 && (props(static_cast<std::uint32_t>(c)) & ZV_PROP_ALNUM) != 0;
 }
 
+// The entry of BMP unit u in the root language's upper or lower table (see
+// zvuchar_data.h).
+inline std::uint32_t bmpCaseEntry(bool upper, IUChar u)
+{
+    const std::uint16_t* index = upper ? zvBmpUpperIndex : zvBmpLowerIndex;
+    const std::uint32_t* data = upper ? zvBmpUpperData : zvBmpLowerData;
+    return data[static_cast<std::uint32_t>(index[u >> 7]) * 128u + (u & 127u)];
+}
+
+inline unsigned bmpCaseLength(std::uint32_t entry)
+{
+    return (entry >> ZV_BMP_LENGTH_SHIFT) & ZV_BMP_LENGTH_MASK;
+}
+
+// The root language's full mapping of the code point at rest[0] of
+// rest[0, n), whose table entry has length 0 (a surrogate; the capital sigma
+// in lower case), in its context: the text before it is before[0, nBefore),
+// either the source as it was or its mapping so far (in lower case a code
+// point and its mapping read alike to the final-sigma rule). Writes at most 4
+// units to out, returns their number and sets *consumed to the units read.
+unsigned mapInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest, std::int32_t n,
+                      IUChar out[4], std::int32_t* consumed);
+
+// The same in the Turkish and Azeri rules, for any code point: i to dotted
+// capital I, I to dotless i (to i before a dot above, which then goes), the
+// dotted capital I to i; the other code points as in the root rules. Returns
+// 0 for a dot above that goes with the capital I before it.
+unsigned mapTurkishInContext(bool upper, const IUChar* before, std::int32_t nBefore, const IUChar* rest,
+                             std::int32_t n, IUChar out[4], std::int32_t* consumed);
+
 // Full case mapping of src[0, length) in the rules of language (an ISO 639
 // code; null or "" for the root rules). The languages with rules of their
 // own: tr and az (dotted and dotless i), lt (dots kept above i and j), el

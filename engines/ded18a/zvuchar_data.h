@@ -63,16 +63,19 @@ enum : std::uint32_t {
 extern const std::uint32_t zvGreekLetters0370[0x90];
 extern const std::uint32_t zvGreekLetters1F00[0x100];
 
-// The fast case table of the engine string: the root language's full
-// mapping of each unit below 0x800 in at most three units; length 0 when
-// the unit must be mapped in its context (or does not fit).
-struct ZvCaseEntry {
-    IUChar units[3];      // the mapping
-    unsigned char length; // its units; 0: mapped in context
-};
-const unsigned int kZvCaseTableSize = 0x800;
-extern const ZvCaseEntry zvCaseTableUpper[kZvCaseTableSize];
-extern const ZvCaseEntry zvCaseTableLower[kZvCaseTableSize];
+// The root language's full case mapping of every BMP unit, in two stages of
+// plain arrays (no pointers, so the data stays read-only and shared): unit u
+// has the entry data[index[u >> 7] * 128 + (u & 127)]. Bits 16..19 of an
+// entry are the mapping's length in units: 1, the unit u + entry (low 16
+// bits, modulo 2^16); 2 or 3, zvCaseStrings[entry & 0xFFFF] for that many
+// units; 0, the unit is mapped in its context (a surrogate, and in lower
+// case the capital sigma, whose mapping depends on the letters around it).
+enum : std::uint32_t { ZV_BMP_LENGTH_SHIFT = 16, ZV_BMP_LENGTH_MASK = 0xF };
+const unsigned int kZvBmpIndexSize = 0x10000 / 128;
+extern const std::uint16_t zvBmpUpperIndex[kZvBmpIndexSize];
+extern const std::uint32_t zvBmpUpperData[];
+extern const std::uint16_t zvBmpLowerIndex[kZvBmpIndexSize];
+extern const std::uint32_t zvBmpLowerData[];
 
 // ISO 639 language and ISO 3166 country codes a locale name may use,
 // null-terminated, in the build machine's ICU's order.

@@ -3,11 +3,12 @@
 //
 // Multibyte text is read in the locale's code page (UTF-8 without a
 // locale); invalid bytes become U+FFFD. Case mapping follows the locale's
-// language: where it has rules of its own (Turkish and Azeri dotted and
-// dotless i, Lithuanian dots, Greek accents, Armenian ligatures) the text goes
-// through the full mapping in that language (zvuchar.h); otherwise the root
-// rules apply, ASCII eight units at a time, the common scripts by table, the
-// rest through the full mappings ("ß" -> "SS").
+// language: the root rules map ASCII by vector and the rest of the BMP by
+// table ("ß" -> "SS"), surrogates and the final sigma in their context;
+// Turkish and Azeri likewise but for their dotted and dotless i; the other
+// languages with rules of their own (Lithuanian dots, Greek accents,
+// Armenian ligatures) go through the full mapping in that language
+// (zvuchar.h).
 #include <zededoze/zvustring.h>
 
 #include <cstring>
@@ -18,6 +19,7 @@
 #endif
 
 #include "ded18a/zvcodepage.h"
+#include "ded18a/zvcodepage_simd.h"
 #include "ded18a/zvlocale.h"
 #include "ded18a/zvuchar.h"
 #include "sdkassert.h"
@@ -70,30 +72,12 @@ int ZvUString::assignMBCS(const char* text, const ZvLocale* locale)
 
 namespace {
 
-// Units below kTableSize (Latin, Greek, Cyrillic, Armenian, Hebrew, Arabic)
-// whose full mapping needs no context are mapped by table, also when the
-// mapping is longer than the unit ("ß" -> "SS"); the tables are compiled in
-// (zvuchar_data.h). Length 0 marks a unit that must be mapped in its
-// context: U+03A3, whose lower case depends on the letters around it (final
-// sigma).
-const unsigned int kTableSize = kZvCaseTableSize;
-using CaseEntry = ZvCaseEntry;
-
-struct CaseTables {
-    const CaseEntry* upper;
-    const CaseEntry* lower;
-};
-
-CaseTables caseTables()
-{
-    return CaseTables{zvCaseTableUpper, zvCaseTableLower};
-}
-
-// The table's units for u, or 0 when it is mapped in context.
-inline unsigned int tableLength(const CaseEntry* table, IUChar u)
-{
-    return u < kTableSize ? table[u].length : 0;
-}
+// In the root rules every BMP unit is mapped by the compiled-in two-stage
+// table (zvuchar_data.h), also when the mapping is longer than the unit
+// ("ß" -> "SS"); ASCII by vector. The units of length 0 in the
+// table (surrogates, the capital sigma in lower case) are mapped in their
+// context: the text after them is read from the source, the text before them
+// from the source or from its mapping so far, which reads the same.
 
 #if defined(__SSE2__)
 // All eight units are ASCII.
@@ -113,126 +97,386 @@ inline __m128i mapAsciiBlock(__m128i x, bool upper)
 }
 #endif
 
-// Units the table's mapping of p[0, n) takes, or 0 when some unit needs
-// the full mapping; *stop receives the position of that unit (n when none).
-std::size_t mappedLength(const IUChar* p, unsigned int n, const CaseEntry* table, unsigned int* stop)
+// The source text of a block mapped aside, for the context of its units:
+// the block starts at text[at], and text[0, n) is the whole source.
+struct ZvBlockContext {
+    const IUChar* text;
+    unsigned int n;
+    unsigned int at;
+};
+
+// How a block is mapped: plain; with a capital sigma mapped in its context
+// from the intact source; in the Turkish and Azeri rules, whose own units
+// (among them I in lower case and i in upper case, taken as lanes beyond
+// ASCII) are mapped in their context from the intact source.
+enum { ZV_BLOCK_PLAIN = 0, ZV_BLOCK_SIGMA = 1, ZV_BLOCK_TURKISH = 2 };
+
+inline bool turkishOwnUnit(IUChar u, bool upper)
 {
-    std::size_t total = 0;
-    unsigned int i = 0;
-    while (i < n) {
-#if defined(__SSE2__)
-        while (i + 16 <= n && asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
-                                                      _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8))))) {
-            i += 16;
-            total += 16;
-        }
-        if (i >= n)
-            break;
-        if (i + 8 <= n) {
-            // Skip the ASCII units before the first other one.
-            unsigned ascii = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(
-                _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)), _mm_set1_epi16(short(0xFF80))),
-                _mm_setzero_si128())));
-            unsigned lead = static_cast<unsigned>(__builtin_ctz(~ascii | 0x10000u)) / 2;
-            i += lead;
-            total += lead;
-            if (lead == 8)
-                continue;
-        }
-#endif
-        unsigned int len = tableLength(table, p[i]);
-        if (len == 0) {
-            *stop = i;
-            return 0;
-        }
-        total += len;
-        ++i;
-    }
-    *stop = n;
-    return total;
+    return upper ? u == 0x69 : (u == 0x49 || u == 0x130 || u == 0x307);
 }
 
-// Maps src[0, n) (all in the table) to dest, front to back; returns the units
-// written. dest may be src when every mapping is one unit.
-unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, const CaseEntry* table, bool upper)
+// Maps the unit of the block at lane k (as it was) in its context when that
+// gives one unit: a capital sigma in lower case, and the language's own
+// units in the Turkish rules (i to dotted capital I in upper case at once).
+// False when the unit is to be mapped on its own.
+template <int kMode>
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+bool mapLaneInContext(IUChar* block, unsigned int k, const ZvBlockContext* context, bool upper)
 {
-    unsigned int i = 0, o = 0;
-    while (i < n) {
-#if defined(__SSE2__)
-        while (i + 16 <= n) {
-            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 8));
-            if (!asciiBlock(_mm_or_si128(x0, x1)))
-                break;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x0, upper));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o + 8), mapAsciiBlock(x1, upper));
-            i += 16;
-            o += 16;
-        }
-        if (i >= n)
-            break;
-        if (i + 8 <= n) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
-            if (asciiBlock(x)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + o), mapAsciiBlock(x, upper));
-                i += 8;
-                o += 8;
+    const IUChar u = block[k];
+    const unsigned int at = context->at + k;
+    IUChar out[4];
+    std::int32_t consumed = 0;
+    unsigned int length = 0;
+    if ((kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(u, upper))
+        length = zvuchar::mapTurkishInContext(upper, context->text, static_cast<std::int32_t>(at), context->text + at,
+                                              static_cast<std::int32_t>(context->n - at), out, &consumed);
+    else if ((kMode & ZV_BLOCK_SIGMA) && !upper && u == 0x3A3)
+        length = zvuchar::mapInContext(false, context->text, static_cast<std::int32_t>(at), context->text + at,
+                                       static_cast<std::int32_t>(context->n - at), out, &consumed);
+    if (length != 1 || consumed != 1)
+        return false;
+    block[k] = out[0];
+    return true;
+}
+
+// Maps the units beyond ASCII of a block by table: lanes marks them (bit 2k
+// for unit k, as a byte mask of 16-bit lanes gives), block holds the block
+// with its ASCII already mapped and the others as they were. Returns the
+// first unit that does not map to one unit, or `units` when there is none;
+// the units before it are mapped in block. With the source at hand
+// (context, modes other than plain), a capital sigma and the Turkish
+// letters are mapped too where they map to one unit.
+template <int kMode>
+#if defined(__GNUC__)
+__attribute__((always_inline))
+#endif
+inline unsigned int mapBlockByTable(IUChar* block, unsigned int units, std::uint32_t lanes, bool upper,
+                                    const ZvBlockContext* context)
+{
+    std::uint32_t rest = lanes & (lanes - 1);
+    rest &= rest - 1;
+    rest &= rest - 1;
+    rest &= rest - 1;
+    rest &= rest - 1;
+    if (rest == 0) {
+        // Up to five: one by one.
+        for (; lanes != 0; lanes &= lanes - 1) {
+            const unsigned int k = static_cast<unsigned>(__builtin_ctz(lanes)) / 2;
+            if ((kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(block[k], upper)) {
+                if (upper)
+                    block[k] = 0x130;
+                else if (!mapLaneInContext<kMode>(block, k, context, upper))
+                    return k;
                 continue;
             }
+            const std::uint32_t e = zvuchar::bmpCaseEntry(upper, block[k]);
+            const unsigned len = zvuchar::bmpCaseLength(e);
+            if (len == 1)
+                block[k] = static_cast<IUChar>(block[k] + e);
+            else if (kMode == ZV_BLOCK_PLAIN || len != 0 || !mapLaneInContext<kMode>(block, k, context, upper))
+                return k;
         }
+        return units;
+    }
+    // More: every unit by table (ASCII too), without a branch.
+    std::uint32_t others = 0;
+    IUChar mapped[16];
+    for (unsigned int k = 0; k < units; ++k) {
+        const std::uint32_t e = zvuchar::bmpCaseEntry(upper, block[k]);
+        mapped[k] = static_cast<IUChar>(block[k] + e);
+        const bool own = (kMode & ZV_BLOCK_TURKISH) && turkishOwnUnit(block[k], upper);
+        others |= std::uint32_t(zvuchar::bmpCaseLength(e) != 1 || own) << k;
+    }
+    unsigned int stop = units;
+    for (; others != 0; others &= others - 1) {
+        const unsigned int k = static_cast<unsigned int>(__builtin_ctz(others));
+        mapped[k] = block[k];
+        if (kMode == ZV_BLOCK_PLAIN || !mapLaneInContext<kMode>(mapped, k, context, upper)) {
+            stop = k;
+            break;
+        }
+    }
+    for (unsigned int k = 0; k < stop; ++k)
+        block[k] = mapped[k];
+    return stop;
+}
+
+#if defined(ZV_HAVE_AVX2_PATH)
+__attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsigned int n)
+{
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    unsigned int i = 0;
+    for (; i + 64 <= n; i += 64) {
+        const __m256i* q = reinterpret_cast<const __m256i*>(p + i);
+        const __m256i x = _mm256_or_si256(_mm256_or_si256(_mm256_loadu_si256(q), _mm256_loadu_si256(q + 1)),
+                                          _mm256_or_si256(_mm256_loadu_si256(q + 2), _mm256_loadu_si256(q + 3)));
+        if (!_mm256_testz_si256(x, high))
+            break;
+    }
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x = _mm256_or_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)),
+                                          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 16)));
+        if (!_mm256_testz_si256(x, high))
+            break;
+    }
+    for (; i + 16 <= n; i += 16)
+        if (!_mm256_testz_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i)), high))
+            break;
+    return i;
+}
+
+template <int kMode>
+__attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const IUChar* src, unsigned int n,
+                                                             bool upper, const ZvBlockContext* source)
+{
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
+    const short from = upper ? short(u'a') : short(u'A');
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i below = _mm256_set1_epi16(short(from - 1));
+    const __m256i beyond = _mm256_set1_epi16(short(from + 26));
+    const __m256i bit = _mm256_set1_epi16(0x20);
+    const __m256i own = _mm256_set1_epi16(short(upper ? u'i' : u'I')); // Turkish
+    unsigned int i = 0;
+    // Runs of ASCII 32 units at a time.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(x0, x1), high))
+            break;
+        if (kMode & ZV_BLOCK_TURKISH) {
+            const __m256i mine = _mm256_or_si256(_mm256_cmpeq_epi16(x0, own), _mm256_cmpeq_epi16(x1, own));
+            if (!_mm256_testz_si256(mine, mine))
+                break;
+        }
+        const __m256i l0 = _mm256_and_si256(_mm256_cmpgt_epi16(x0, below), _mm256_cmpgt_epi16(beyond, x0));
+        const __m256i l1 = _mm256_and_si256(_mm256_cmpgt_epi16(x1, below), _mm256_cmpgt_epi16(beyond, x1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x0, _mm256_and_si256(l0, bit)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), _mm256_xor_si256(x1, _mm256_and_si256(l1, bit)));
+    }
+    for (; i + 16 <= n; i += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        __m256i special = _mm256_cmpeq_epi16(_mm256_and_si256(x, high), _mm256_setzero_si256());
+        special = _mm256_xor_si256(special, _mm256_set1_epi16(-1)); // beyond ASCII
+        if (kMode & ZV_BLOCK_TURKISH)
+            special = _mm256_or_si256(special, _mm256_cmpeq_epi16(x, own));
+        const __m256i letter = _mm256_andnot_si256(
+            special, _mm256_and_si256(_mm256_cmpgt_epi16(x, below), _mm256_cmpgt_epi16(beyond, x)));
+        const __m256i ascii = _mm256_xor_si256(x, _mm256_and_si256(letter, bit));
+        if (_mm256_testz_si256(special, special)) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), ascii);
+            continue;
+        }
+        IUChar block[16];
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), ascii);
+        const std::uint32_t lanes = static_cast<std::uint32_t>(_mm256_movemask_epi8(special)) & 0x55555555u;
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = mapBlockByTable<kMode>(block, 16, lanes, upper, &context);
+        std::memcpy(dest + i, block, stop * sizeof(IUChar));
+        if (stop != 16)
+            return i + stop;
+    }
+    return i;
+}
 #endif
-        const CaseEntry& e = table[src[i++]];
-        if (e.length == 1) {
-            dest[o++] = e.units[0];
-        } else {
-            for (unsigned int k = 0; k < e.length; ++k)
-                dest[o++] = e.units[k];
+
+// The length of the ASCII run at the start of p[0, n), in whole vector
+// blocks (the units after them may be ASCII too).
+inline unsigned int asciiRun(const IUChar* p, unsigned int n)
+{
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (zvcp::cpuHasAvx2())
+        return asciiRunAvx2(p, n);
+#endif
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    for (; i + 16 <= n; i += 16)
+        if (!asciiBlock(_mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)),
+                                     _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 8)))))
+            break;
+#endif
+    return i;
+}
+
+template <int kMode>
+unsigned int mapOneToOneSse2(IUChar* dest, const IUChar* src, unsigned int n, bool upper,
+                             const ZvBlockContext* source)
+{
+    unsigned int i = 0;
+#if defined(__SSE2__)
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
+    const __m128i own = _mm_set1_epi16(short(upper ? u'i' : u'I')); // Turkish
+    for (; i + 8 <= n; i += 8) {
+        const __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+        std::uint32_t lanes = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(
+                                  _mm_and_si128(x, _mm_set1_epi16(short(0xFF80))), _mm_setzero_si128()))) ^
+                              0xFFFFu;
+        if (kMode & ZV_BLOCK_TURKISH)
+            lanes |= static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, own)));
+        const __m128i ascii = mapAsciiBlock(x, upper);
+        if (lanes == 0) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(dest + i), ascii);
+            continue;
         }
+        IUChar block[8];
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block), ascii);
+        if (kMode & ZV_BLOCK_TURKISH) {
+            // The language's own ASCII letters stay as they were.
+            for (std::uint32_t mine = static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi16(x, own))) & 0x5555u;
+                 mine != 0; mine &= mine - 1)
+                block[static_cast<unsigned>(__builtin_ctz(mine)) / 2] = upper ? u'i' : u'I';
+        }
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = mapBlockByTable<kMode>(block, 8, lanes & 0x5555u, upper, &context);
+        std::memcpy(dest + i, block, stop * sizeof(IUChar));
+        if (stop != 8)
+            return i + stop;
+    }
+#else
+    (void)dest;
+    (void)src;
+    (void)n;
+    (void)upper;
+    (void)source;
+#endif
+    return i;
+}
+
+// Maps the start of src[0, n) to dest while each unit maps to one unit:
+// ASCII by vector, the others by table, in whole vector blocks; returns the
+// units mapped (the unit there maps to another length, or is one of the
+// language's own, or the text left is shorter than a block). dest starts at
+// or before src, or apart from it: a block is read before it is written.
+// Modes other than ZV_BLOCK_PLAIN read the intact source (src is
+// source->text + source->at).
+inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n, bool upper, int mode,
+                                const ZvBlockContext* source)
+{
+#if defined(ZV_HAVE_AVX2_PATH)
+    if (zvcp::cpuHasAvx2()) {
+        switch (mode) {
+        case ZV_BLOCK_SIGMA:
+            return mapOneToOneAvx2<ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+        case ZV_BLOCK_TURKISH:
+            return mapOneToOneAvx2<ZV_BLOCK_TURKISH>(dest, src, n, upper, source);
+        case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+            return mapOneToOneAvx2<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+        default:
+            return mapOneToOneAvx2<ZV_BLOCK_PLAIN>(dest, src, n, upper, source);
+        }
+    }
+#endif
+    switch (mode) {
+    case ZV_BLOCK_SIGMA:
+        return mapOneToOneSse2<ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+    case ZV_BLOCK_TURKISH:
+        return mapOneToOneSse2<ZV_BLOCK_TURKISH>(dest, src, n, upper, source);
+    case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+        return mapOneToOneSse2<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, upper, source);
+    default:
+        return mapOneToOneSse2<ZV_BLOCK_PLAIN>(dest, src, n, upper, source);
+    }
+}
+
+// Maps the unit (or surrogate pair) at src[r] of src[0, n) to dest[o],
+// advancing both. A unit mapped in its context reads the text before it from
+// before[0, nBefore) (the source as it was, or dest when the mapping is done
+// in place) and the text after it from src.
+inline void mapUnit(IUChar* dest, unsigned int& o, const IUChar* before, unsigned int nBefore, const IUChar* src,
+                    unsigned int n, unsigned int& r, bool upper)
+{
+    const IUChar u = src[r];
+    const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
+    const unsigned len = zvuchar::bmpCaseLength(e);
+    if (len == 1) {
+        dest[o++] = static_cast<IUChar>(u + e);
+        ++r;
+    } else if (len != 0) {
+        const IUChar* m = zvCaseStrings + (e & 0xFFFF);
+        for (unsigned int k = 0; k < len; ++k)
+            dest[o++] = m[k];
+        ++r;
+    } else {
+        std::int32_t consumed = 0;
+        o += zvuchar::mapInContext(upper, before, static_cast<std::int32_t>(nBefore), src + r,
+                                   static_cast<std::int32_t>(n - r), dest + o, &consumed);
+        r += static_cast<unsigned int>(consumed);
+    }
+}
+
+// Texts with at most this many units beyond ASCII are measured first and
+// then mapped in their own buffer; texts with more are mapped in one pass
+// into a string built aside.
+const unsigned int kMeasuredUnits = 64;
+
+// The length of the mapping of src[0, n) when it has at most kMeasuredUnits
+// units beyond ASCII; otherwise -1. Reads only.
+long long measuredLength(const IUChar* src, unsigned int n, bool upper)
+{
+    long long length = n;
+    unsigned int looked = 0;
+    unsigned int i = 0;
+    while (i < n) {
+        i += asciiRun(src + i, n - i);
+        if (i == n)
+            break;
+        // The units of the block that stopped the run: those beyond ASCII.
+        const unsigned int end = n - i < 8 ? n : i + 8;
+        unsigned others = 0;
+        for (unsigned int k = i; k < end; ++k)
+            others |= unsigned(src[k] >= 0x80) << (k - i);
+        const unsigned int base = i;
+        for (; others != 0; others &= others - 1) {
+            const unsigned int at = base + static_cast<unsigned int>(__builtin_ctz(others));
+            if (at < i)
+                continue; // the trail of a pair already read
+            i = at;
+            if (++looked > kMeasuredUnits)
+                return -1;
+            const unsigned len = zvuchar::bmpCaseLength(zvuchar::bmpCaseEntry(upper, src[i]));
+            if (len != 0) {
+                length += len - 1;
+                ++i;
+                continue;
+            }
+            IUChar out[4];
+            std::int32_t consumed = 0;
+            length += zvuchar::mapInContext(upper, src, static_cast<std::int32_t>(i), src + i,
+                                            static_cast<std::int32_t>(n - i), out, &consumed);
+            length -= consumed;
+            i += static_cast<unsigned int>(consumed);
+        }
+        if (i < end)
+            i = end;
+    }
+    return length;
+}
+
+// Maps src[0, n) to dest, which starts at or before src and ends where the
+// mapping ends, so that no unit is written over before it is read; returns
+// the length of the mapping. The context of a unit is read before it from
+// the mapping so far.
+unsigned int mapForward(IUChar* dest, const IUChar* src, unsigned int n, bool upper)
+{
+    unsigned int r = 0, o = 0;
+    while (r < n) {
+        const unsigned int same = mapOneToOne(dest + o, src + r, n - r, upper, ZV_BLOCK_PLAIN, nullptr);
+        r += same;
+        o += same;
+        if (r < n)
+            mapUnit(dest, o, dest, o, src, n, r, upper);
     }
     return o;
 }
 
-// Maps buf[0, n) in place into buf[0, total), back to front, where total >=
-// n: every unit's mapping lands at or after the unit itself, so nothing is
-// overwritten before it is read.
-void mapBackward(IUChar* buf, unsigned int n, std::size_t total, const CaseEntry* table, bool upper)
-{
-    std::size_t i = n, o = total;
-    while (i > 0) {
-#if defined(__SSE2__)
-        while (i >= 16) {
-            __m128i x0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 16));
-            __m128i x1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
-            if (!asciiBlock(_mm_or_si128(x0, x1)))
-                break;
-            // Both loads come before the stores, which may overlap them.
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x1, upper));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 16), mapAsciiBlock(x0, upper));
-            i -= 16;
-            o -= 16;
-        }
-        if (i == 0)
-            break;
-        if (i >= 8) {
-            __m128i x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(buf + i - 8));
-            if (asciiBlock(x)) {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(buf + o - 8), mapAsciiBlock(x, upper));
-                i -= 8;
-                o -= 8;
-                continue;
-            }
-        }
-#endif
-        const CaseEntry& e = table[buf[--i]];
-        if (e.length == 1) {
-            buf[--o] = e.units[0];
-        } else {
-            o -= e.length;
-            for (unsigned int k = 0; k < e.length; ++k)
-                buf[o + k] = e.units[k];
-        }
-    }
-}
+// The most units eight units of source map to (three each in the BMP, a
+// surrogate pair to at most four), with room for a vector store.
+const unsigned int kBlockRoom = 32;
 
 // Maps src[0, n) with the full mappings into dest (room for cap units);
 // returns the length the mapping needs (more than cap when it did not fit).
@@ -257,76 +501,95 @@ bool hasOwnCaseRules(const char* language)
 ZvUString& ZvUString::caseMap(const ZvLocale* locale, bool upper)
 {
     const char* language = locale != nullptr ? locale->getLanguage() : "";
-    const bool ownRules = hasOwnCaseRules(language);
-    const CaseEntry* table = upper ? caseTables().upper : caseTables().lower;
     const unsigned int n = m_nLength;
-    unsigned int stop = 0;
-    const std::size_t total = ownRules ? 0 : mappedLength(m_pBuffer, n, table, &stop);
-    if (!ownRules && stop == n) {
-        // The tables map every unit: in place where the result fits.
-        if (total == n) {
-            mapForward(m_pBuffer, m_pBuffer, n, table, upper);
-        } else if (total <= m_nCapacity) {
-            mapBackward(m_pBuffer, n, total, table, upper);
-        } else {
-            ZvUString result;
-            if (total > 0x7FFFFFFEu || !result.reserve(static_cast<unsigned int>(total)))
-                return *this; // reported by reserve
-            result.m_nLength = mapForward(result.m_pBuffer, m_pBuffer, n, table, upper);
-            result.m_pBuffer[result.m_nLength] = 0;
-            swap(result);
+    // Turkish and Azeri map as the root rules but for their own letters,
+    // which are mapped one by one, in their context, from the intact source.
+    const bool turkish = std::strcmp(language, "tr") == 0 || std::strcmp(language, "az") == 0;
+    if (!turkish && hasOwnCaseRules(language)) {
+        // The language's rules: the whole text through the full mapping,
+        // built aside so that a failure leaves this string as it was.
+        ZvUString result;
+        if (!result.reserve(n + 16))
+            return *this;
+        int32_t room = static_cast<int32_t>(result.m_nCapacity);
+        int32_t need = mapFull(result.m_pBuffer, room, m_pBuffer, static_cast<int32_t>(n), upper, language);
+        if (need > room) {
+            if (!result.reserve(static_cast<unsigned int>(need)))
+                return *this;
+            room = static_cast<int32_t>(result.m_nCapacity);
+            need = mapFull(result.m_pBuffer, room, m_pBuffer, static_cast<int32_t>(n), upper, language);
+        }
+        if (need < 0 || need > room) {
+            ZDZ_ASSERT(need >= 0 && need <= room);
             return *this;
         }
-        m_nLength = static_cast<unsigned int>(total);
-        m_pBuffer[total] = 0;
+        result.m_nLength = static_cast<unsigned int>(need);
+        result.m_pBuffer[result.m_nLength] = 0;
+        swap(result);
         return *this;
     }
 
-    // Text beyond the tables: the result is built aside, run by run, so that
-    // a failure leaves this string as it was. A capital sigma makes the whole
-    // text one run, since its lower case depends on the letters around it.
-    bool whole = ownRules;
-    if (!upper && !whole)
-        for (unsigned int k = stop; k < n && !whole; ++k)
-            whole = m_pBuffer[k] == 0x03A3;
-    ZvUString result;
-    if (!result.reserve(n + 16))
-        return *this;
-    unsigned int i = 0;
-    while (i < n) {
-        unsigned int j = i;
-        if (!whole && tableLength(table, m_pBuffer[i]) != 0) {
-            while (j < n && tableLength(table, m_pBuffer[j]) != 0)
-                ++j;
-            // At most three units per unit, and eight spare for a vector store.
-            if (3u * (j - i) + 8 > 0x7FFFFFFEu - result.m_nLength ||
-                !result.reserve(result.m_nLength + 3 * (j - i) + 8))
-                return *this;
-            result.m_nLength += mapForward(result.m_pBuffer + result.m_nLength, m_pBuffer + i, j - i, table, upper);
-        } else {
-            if (whole)
-                j = n;
-            else
-                while (j < n && tableLength(table, m_pBuffer[j]) == 0)
-                    ++j;
-            const int32_t runLength = static_cast<int32_t>(j - i);
-            int32_t room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-            int32_t need = mapFull(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
-            if (need > room) {
-                if (!result.reserve(result.m_nLength + static_cast<unsigned int>(need)))
-                    return *this;
-                room = static_cast<int32_t>(result.m_nCapacity - result.m_nLength);
-                need = mapFull(result.m_pBuffer + result.m_nLength, room, m_pBuffer + i, runLength, upper, language);
-            }
-            if (need < 0 || need > room) {
-                ZDZ_ASSERT(need >= 0 && need <= room);
-                return *this;
-            }
-            result.m_nLength += static_cast<unsigned int>(need);
+    // A text with few units beyond ASCII is measured, then mapped in its own
+    // buffer (grown first when the mapping needs more room): no other buffer
+    // is made when it has room, and a failure to grow leaves it as it was.
+    const std::size_t kMost = 0x7FFFFFFEu;
+    const long long measured = turkish ? -1 : measuredLength(m_pBuffer, n, upper);
+    if (measured >= 0) {
+        if (static_cast<unsigned long long>(measured) > kMost) {
+            ZDZ_ASSERT(static_cast<unsigned long long>(measured) <= kMost);
+            return *this;
         }
-        i = j;
+        const unsigned int length = static_cast<unsigned int>(measured);
+        if (!reserve(length))
+            return *this; // reported by reserve
+        const unsigned int growth = length - n;
+        if (growth != 0)
+            std::memmove(m_pBuffer + growth, m_pBuffer, std::size_t(n) * sizeof(IUChar));
+        const unsigned int mapped = mapForward(m_pBuffer, m_pBuffer + growth, n, upper);
+        ZDZ_ASSERT(mapped == length);
+        m_nLength = length;
+        m_pBuffer[length] = 0;
+        return *this;
     }
-    result.m_pBuffer[result.m_nLength] = 0;
+
+    // Other text is mapped in one pass into a string built aside: a failure
+    // leaves this string as it was. Blocks are mapped at once while each of
+    // their units maps to one unit, the others one by one.
+    ZvUString result;
+    const std::size_t first = std::size_t(n) + n / 8 + kBlockRoom;
+    if (!result.reserve(static_cast<unsigned int>(first < kMost ? first : kMost)))
+        return *this; // reported by reserve
+    const IUChar* src = m_pBuffer;
+    const int mode = (upper ? ZV_BLOCK_PLAIN : ZV_BLOCK_SIGMA) | (turkish ? ZV_BLOCK_TURKISH : ZV_BLOCK_PLAIN);
+    unsigned int i = 0, o = 0;
+    while (i < n) {
+        if (o + kBlockRoom > result.m_nCapacity) {
+            result.m_nLength = o;
+            const std::size_t want = std::size_t(o) + 3 * std::size_t(n - i) + kBlockRoom;
+            if (want > kMost || !result.reserve(static_cast<unsigned int>(want))) {
+                ZDZ_ASSERT(want <= kMost);
+                return *this;
+            }
+        }
+        IUChar* dest = result.m_pBuffer;
+        const unsigned int room = result.m_nCapacity - o; // mapped unit for unit
+        const ZvBlockContext source = {src, n, i}; // a sigma is mapped from the intact source
+        const unsigned int same = mapOneToOne(dest + o, src + i, n - i < room ? n - i : room, upper, mode, &source);
+        i += same;
+        o += same;
+        if (i >= n || o + kBlockRoom > result.m_nCapacity)
+            continue;
+        if (turkish) {
+            std::int32_t consumed = 0;
+            o += zvuchar::mapTurkishInContext(upper, src, static_cast<std::int32_t>(i), src + i,
+                                              static_cast<std::int32_t>(n - i), dest + o, &consumed);
+            i += static_cast<unsigned int>(consumed);
+        } else {
+            mapUnit(dest, o, src, i, src, n, i, upper);
+        }
+    }
+    result.m_nLength = o;
+    result.m_pBuffer[o] = 0;
     swap(result);
     return *this;
 }

@@ -259,6 +259,141 @@ TEST(ZvUChar, CorpusMapsAsIcuThroughTheEngineString)
     }
 }
 
+// The BMP table's mapping of u (empty when it is mapped in context).
+std::u16string bmpTableMapping(bool upper, char16_t u)
+{
+    const std::uint32_t e = zvuchar::bmpCaseEntry(upper, u);
+    const unsigned length = zvuchar::bmpCaseLength(e);
+    if (length == 1)
+        return std::u16string(1, char16_t(u + e));
+    return std::u16string(zvCaseStrings + (e & 0xFFFF), length);
+}
+
+// The per-code-point tries' mapping of c.
+std::u16string trieMapping(bool upper, UChar32 c)
+{
+    const std::uint32_t e = (upper ? zvUpperTrie : zvLowerTrie).get(std::uint32_t(c));
+    if (e & ZV_CASE_STRING)
+        return std::u16string(zvCaseStrings + (e & 0xFFFF), (e >> 16) & 0xF);
+    return fromCodePoint(zvuchar::applyDelta(c, e));
+}
+
+TEST(ZvUChar, BmpTableAgreesWithTheTriesOnEveryUnit)
+{
+    for (UChar32 c = 0; c < 0x10000; ++c) {
+        if (c >= 0xD800 && c <= 0xDFFF) {
+            EXPECT_EQ(bmpTableMapping(true, char16_t(c)), u"") << std::hex << c;
+            EXPECT_EQ(bmpTableMapping(false, char16_t(c)), u"") << std::hex << c;
+            continue;
+        }
+        ASSERT_EQ(bmpTableMapping(true, char16_t(c)), trieMapping(true, c)) << std::hex << c;
+        if (c == 0x3A3)
+            EXPECT_EQ(bmpTableMapping(false, char16_t(c)), u"") << "capital sigma is mapped in context";
+        else
+            ASSERT_EQ(bmpTableMapping(false, char16_t(c)), trieMapping(false, c)) << std::hex << c;
+    }
+}
+
+// The engine string's vector and table path against the per-code-point
+// mapping of zvuchar.h and ICU: every BMP unit but NUL (lone surrogates included)
+// in each language, between cased ASCII letters that put it at every
+// position of an eight-unit block; then texts that grow past the first
+// buffer.
+TEST(ZvUChar, EngineStringFastPathAgreesOnEveryBmpUnitInEveryLanguage)
+{
+    const char* const kLocales[] = {"en_US", "tr_TR", "az_AZ", "lt_LT", "el_GR", "hy_AM", "nl_NL", "ja_JP"};
+    const std::u16string pad = u"aBcDeFgHiJkLmNoPqRsTuVwXyZ";
+    for (const char* name : kLocales) {
+        ZvLocale* made = nullptr;
+        ASSERT_EQ(ZvLocale::create(name, made), 0) << name;
+        std::unique_ptr<ZvLocale> locale(made);
+        const char* language = locale->getLanguage();
+        SCOPED_TRACE(name);
+        std::vector<std::u16string> texts;
+        for (unsigned u = 1; u <= 0xFFFF; ++u) { // the string's copy stops at a NUL
+            const std::size_t before = u % 17;
+            texts.push_back(pad.substr(0, before) + char16_t(u) + pad.substr(before, 17 - before));
+        }
+        texts.push_back(std::u16string(1000, u'\u00df'));         // twice as long
+        texts.push_back(std::u16string(999, u'\u0390') + u"\u03a3"); // three times, and a sigma
+        for (const std::u16string& text : texts) {
+            for (bool upper : {true, false}) {
+                ZvUString s(text.data(), unsigned(text.size()));
+                if (upper)
+                    s.makeUpper(locale.get());
+                else
+                    s.makeLower(locale.get());
+                const std::u16string fast(s.getBuffer(), s.getLength());
+                const std::u16string perCodePoint = ourMap(text, upper, language);
+                ASSERT_EQ(fast, perCodePoint) << (upper ? "upper " : "lower ") << hex(text);
+                ASSERT_EQ(fast, icuMap(text, upper, language)) << (upper ? "upper " : "lower ") << hex(text);
+            }
+        }
+    }
+}
+
+// A capital sigma after every unit (and after a few supplementary letters),
+// alone and with a case-ignorable mark between: the engine string reads the
+// text before it from its mapping so far, whether the text is mapped in its
+// own buffer (few units beyond ASCII) or aside (many).
+TEST(ZvUChar, SigmaAfterEveryUnitLowerCasesAsIcuInPlaceAndAside)
+{
+    const std::u16string prefixes[] = {u"", std::u16string(80, u'\u00c9') + u" "};
+    std::vector<std::u16string> befores;
+    for (unsigned u = 1; u <= 0xFFFF; ++u)
+        befores.push_back(std::u16string(1, char16_t(u)));
+    for (const char16_t* pair : {u"\U00010400", u"\U00010428", u"\U0001D400", u"\U0001F600", u"\U0001E900"})
+        befores.push_back(pair);
+    for (const std::u16string& prefix : prefixes) {
+        for (const std::u16string& before : befores) {
+            for (const char16_t* after : {u"\u03a3 x", u"\u0301\u03a3", u"'\u03a3\u039f"}) {
+                const std::u16string text = prefix + before + after;
+                ZvUString s(text.data(), unsigned(text.size()));
+                s.makeLower(nullptr);
+                ASSERT_EQ(std::u16string(s.getBuffer(), s.getLength()), icuMap(text, false, ""))
+                    << (prefix.empty() ? "in place " : "aside ") << hex(text);
+            }
+        }
+    }
+}
+
+// Turkish and Azeri letters with their context at every position of the
+// vector blocks, among ASCII (the blocks taken one letter at a time) and
+// among other Turkish letters (taken all through the table).
+TEST(ZvUChar, TurkishLettersInEveryBlockPositionMapAsIcu)
+{
+    const char16_t* const kPieces[] = {u"I\u0307", u"I\u0301\u0307", u"I\u0327\u0307", u"\u0130", u"i", u"\u0131",
+                                       u"I", u"\u0307", u"I\u03a3", u"\u0130\u03a3 ", u"iI", u"Ii\u0307"};
+    const std::u16string pads[] = {u"Kara deniz KIYISI, Istanbul ", u"\u011e\u00dc\u015e\u00d6\u00c7\u011f\u00fc\u015f\u00f6\u00e7"};
+    for (const char* name : {"tr_TR", "az_AZ"}) {
+        ZvLocale* made = nullptr;
+        ASSERT_EQ(ZvLocale::create(name, made), 0) << name;
+        std::unique_ptr<ZvLocale> locale(made);
+        for (const std::u16string& pad : pads) {
+            for (const char16_t* piece : kPieces) {
+                for (std::size_t at = 0; at < 40; ++at) {
+                    std::u16string text;
+                    while (text.size() < at)
+                        text += pad;
+                    text.resize(at);
+                    text += piece;
+                    text += pad;
+                    for (bool upper : {true, false}) {
+                        ZvUString s(text.data(), unsigned(text.size()));
+                        if (upper)
+                            s.makeUpper(locale.get());
+                        else
+                            s.makeLower(locale.get());
+                        ASSERT_EQ(std::u16string(s.getBuffer(), s.getLength()),
+                                  icuMap(text, upper, locale->getLanguage()))
+                            << name << (upper ? " upper " : " lower ") << hex(text);
+                    }
+                }
+            }
+        }
+    }
+}
+
 TEST(ZvUChar, GreekUpperCaseDropsAccentsKeepsDialytikaAndTheDisjunctiveEta)
 {
     struct Case {

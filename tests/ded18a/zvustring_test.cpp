@@ -337,8 +337,34 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         // Only the mapping itself fails: the text is neither half mapped nor lost.
         {"upper by table", [](ZvUString& s) { s.assign(u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
          u"\u00df\u00df\u00df\u00df\u00df\u00df\u00df"},
-        {"upper by ICU", [](ZvUString& s) { s.assign(u"\u00df\u4e00", ALL); g_nFailArrays = 1; s.makeUpper(nullptr); },
-         u"\u00df\u4e00"},
+        // A text with room is mapped in its own buffer: nothing is
+        // allocated, so nothing fails, and the final sigmas are found.
+        {"lower in place",
+         [](ZvUString& s) {
+             g_nFailArrays = 0;
+             s.assign(u"\u039f\u0394\u039f\u03a3 \u039f\u0394\u039f\u03a3 \u039f\u0394\u039f\u03a3", ALL);
+             g_nFailArrays = 1;
+             s.makeLower(nullptr);
+         },
+         u"\u03bf\u03b4\u03bf\u03c2 \u03bf\u03b4\u03bf\u03c2 \u03bf\u03b4\u03bf\u03c2"},
+        // Growing past its buffer ("\u0130" -> "i\u0307") beside a sigma.
+        {"lower in context, growing",
+         [](ZvUString& s) {
+             g_nFailArrays = 0;
+             s.assign((u"\u039f\u0394\u039f\u03a3 " + std::u16string(60, u'\u0130')).c_str(), ALL);
+             g_nFailArrays = 1;
+             s.makeLower(nullptr);
+         },
+         u"\u039f\u0394\u039f\u03a3 " + std::u16string(60, u'\u0130')},
+        // Too many units beyond ASCII to measure first: mapped aside.
+        {"upper aside",
+         [](ZvUString& s) {
+             g_nFailArrays = 0;
+             s.assign(std::u16string(100, u'\u00e9').c_str(), ALL);
+             g_nFailArrays = 1;
+             s.makeUpper(nullptr);
+         },
+         std::u16string(100, u'\u00e9')},
     };
     for (const Step& step : steps) {
         ZvUString s(u"kept");
@@ -347,7 +373,7 @@ TEST(ZvUString, FailedGrowthKeepsTheTextAndReports)
         g_nFailArrays = 0;
         EXPECT_EQ(text(s), step.want) << step.what;
     }
-    EXPECT_EQ(asserts.count("zvustring"), 6u);
+    EXPECT_EQ(asserts.count("zvustring"), 7u);
 }
 
 } // namespace

@@ -285,21 +285,50 @@ std::uint32_t greekLetter(UChar32 c, const icu::Normalizer2& nfd)
     return data;
 }
 
-void caseTable(std::string& out, const char* name, bool upper)
+// The two-stage BMP table of the root language's full mappings (see
+// zvuchar_data.h); multi-unit mappings point into strings (zvCaseStrings).
+bool bmpCaseTable(std::string& out, const char* name, bool upper, std::u16string& strings)
 {
-    out += "} // namespace\n\nextern const ZvCaseEntry " + std::string(name) + "[kZvCaseTableSize] = {";
-    for (UChar32 c = 0; c < static_cast<UChar32>(kZvCaseTableSize); ++c) {
+    std::vector<std::uint32_t> values(0x10000);
+    for (UChar32 c = 0; c < 0x10000; ++c) {
         std::u16string m = c == 0 ? std::u16string(1, u'\0') : mapAlone(c, upper);
-        unsigned int length = m.size() <= 3 ? static_cast<unsigned int>(m.size()) : 0;
-        if ((!upper && c == 0x03A3) || (c >= 0xD800 && c <= 0xDFFF))
-            length = 0;
-        m.resize(3);
-        if (c % 4 == 0)
-            out += "\n";
-        out += "{{" + std::to_string(m[0]) + "," + std::to_string(m[1]) + "," + std::to_string(m[2]) + "}," +
-               std::to_string(length) + "},";
+        std::uint32_t& v = values[static_cast<std::size_t>(c)];
+        if ((!upper && c == 0x03A3) || (c >= 0xD800 && c <= 0xDFFF)) {
+            v = 0; // mapped in context
+        } else if (m.size() == 1) {
+            v = 1u << ZV_BMP_LENGTH_SHIFT | (static_cast<std::uint32_t>(m[0] - c) & 0xFFFFu);
+        } else if (m.size() >= 2 && m.size() <= ZV_BMP_LENGTH_MASK) {
+            std::size_t at = strings.find(m);
+            if (at == std::u16string::npos) {
+                at = strings.size();
+                strings += m;
+            }
+            if (at > 0xFFFF)
+                return false;
+            v = static_cast<std::uint32_t>(m.size()) << ZV_BMP_LENGTH_SHIFT | static_cast<std::uint32_t>(at);
+        } else {
+            return false;
+        }
     }
-    out += "\n};\n\nnamespace {\n";
+    std::vector<std::uint16_t> index;
+    std::vector<std::uint32_t> data;
+    for (std::size_t block = 0; block < kZvBmpIndexSize; ++block) {
+        const std::uint32_t* v = &values[block * 128];
+        std::size_t found = data.size();
+        for (std::size_t b = 0; b < data.size(); b += 128)
+            if (std::memcmp(&data[b], v, 128 * sizeof *v) == 0) {
+                found = b;
+                break;
+            }
+        if (found == data.size())
+            data.insert(data.end(), v, v + 128);
+        index.push_back(static_cast<std::uint16_t>(found / 128));
+    }
+    out += "} // namespace\n\n";
+    array(out, "std::uint16_t", std::string(name) + "Index", index.data(), index.size());
+    array(out, "std::uint32_t", std::string(name) + "Data", data.data(), data.size());
+    out += "\nnamespace {\n";
+    return true;
 }
 
 bool writeUnicode(const std::string& dir)
@@ -350,6 +379,10 @@ bool writeUnicode(const std::string& dir)
             dot = ZV_DOT_OTHER_ACCENT;
         props[c] = p | dot << ZV_PROP_DOT_SHIFT;
     }
+    if (!bmpCaseTable(out, "zvBmpUpper", true, strings) || !bmpCaseTable(out, "zvBmpLower", false, strings)) {
+        std::fprintf(stderr, "zvgen: a BMP case mapping does not fit its table\n");
+        return false;
+    }
     if (strings.size() > 0xFFFF) {
         std::fprintf(stderr, "zvgen: case strings exceed the entry's offset\n");
         return false;
@@ -376,9 +409,6 @@ bool writeUnicode(const std::string& dir)
     array(out, "std::uint32_t", "zvGreekLetters0370", greek0370.data(), greek0370.size());
     array(out, "std::uint32_t", "zvGreekLetters1F00", greek1F00.data(), greek1F00.size());
     out += "\nnamespace {\n";
-
-    caseTable(out, "zvCaseTableUpper", true);
-    caseTable(out, "zvCaseTableLower", false);
 
     out += "} // namespace\n\nextern const char* const zvIsoLanguages[] = {";
     for (const char* const* l = uloc_getISOLanguages(); *l; ++l)
