@@ -197,7 +197,7 @@ IUString& IUString::append(const IUChar* text, unsigned int count)
     ZDZ_ASSERT(text != nullptr);
     // A short piece that fits is copied here; the rest is the engine's.
     if (m_pString && (!text || !ZvUStringEdit::appendShort(*m_pString, text, count)))
-        m_pString->append(orEmpty(text), count);
+        ZvUStringEdit::appendRest(*m_pString, orEmpty(text), count);
     return *this;
 }
 

@@ -289,28 +289,34 @@ ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, const IUChar* 
     return *this;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((no_sanitize_address, no_sanitize_thread))
-#endif
 ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
 {
-    // Short pieces as the facade appends them; anything else that needs
-    // growth goes to replace, so that these paths make no call and need no
-    // saved registers.
+    // Short pieces as the facade appends them; the rest apart, so that the
+    // short path needs no saved registers.
     if (text && ZvUStringEdit::appendShort(*this, text, count))
         return *this;
+    return ZvUStringEdit::appendRest(*this, text, count);
+}
+
+// Kept out of line, so that the short paths before it stay free of saved
+// registers.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+ZvUString& ZvUStringEdit::appendRest(ZvUString& s, const IUChar* text, unsigned int count)
+{
 #if defined(__SSE2__)
-    const unsigned int length = m_nLength;
+    const unsigned int length = s.m_nLength;
     // A longer piece that fits and lies outside this string's buffer:
     // copied in 32-unit blocks that look for its end on the way, instead of
     // a length scan and then a copy. Blocks stay within the piece: the last
     // one may overlap the one before it, and a piece under 32 units is two
     // 16-unit blocks that may overlap.
-    if (text && count > 16 && count <= m_nCapacity - length
-        && (reinterpret_cast<std::uintptr_t>(text + count) <= reinterpret_cast<std::uintptr_t>(m_pBuffer)
-            || reinterpret_cast<std::uintptr_t>(text) >= reinterpret_cast<std::uintptr_t>(m_pBuffer + m_nCapacity + 1))) {
+    if (text && count > 16 && count <= s.m_nCapacity - length
+        && (reinterpret_cast<std::uintptr_t>(text + count) <= reinterpret_cast<std::uintptr_t>(s.m_pBuffer)
+            || reinterpret_cast<std::uintptr_t>(text) >= reinterpret_cast<std::uintptr_t>(s.m_pBuffer + s.m_nCapacity + 1))) {
         const __m128i zero = _mm_setzero_si128();
-        IUChar* d = m_pBuffer + length;
+        IUChar* d = s.m_pBuffer + length;
         unsigned int n = count; // units before the first zero unit, or count
         auto block16 = [&](unsigned int i) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
@@ -344,11 +350,11 @@ ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
         }
         // Units stored past a zero unit lie inside the room checked above.
         d[n] = 0;
-        m_nLength = length + n;
-        return *this;
+        s.m_nLength = length + n;
+        return s;
     }
 #endif
-    return replace(m_nLength, 0, text, count);
+    return s.replace(s.m_nLength, 0, text, count);
 }
 
 ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, IUChar ch, unsigned int count)

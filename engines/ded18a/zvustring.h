@@ -58,6 +58,9 @@ public:
     // growth and no call: true when done, false when s.append must do it
     // (a longer piece, little room, or a piece at the end of its page).
     static bool appendShort(ZvUString& s, const IUChar* text, unsigned int count);
+    // s.append(text, count) for what appendShort leaves: a longer piece that
+    // fits is copied in blocks, anything else goes to s.replace.
+    static ZvUString& appendRest(ZvUString& s, const IUChar* text, unsigned int count);
     // s.assign(other): other's text copied into s's buffer when it fits.
     static ZvUString& assign(ZvUString& s, const ZvUString& other);
 };
@@ -88,10 +91,23 @@ inline bool ZvUStringEdit::appendShort(ZvUString& s, const IUChar* text, unsigne
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), b);
         } else if (n <= room) {
+            // n < 16 units, in two stores of a fixed size that may overlap
+            // (no call, so this path needs no saved registers).
             IUChar held[16];
             _mm_storeu_si128(reinterpret_cast<__m128i*>(held), a);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(held + 8), b);
-            zvMoveUnits(d, held, n);
+            if (n >= 8) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
+                std::memcpy(d + n - 8, held + n - 8, 16);
+            } else if (n >= 4) {
+                std::memcpy(d, held, 8);
+                std::memcpy(d + n - 4, held + n - 4, 8);
+            } else if (n >= 2) {
+                std::memcpy(d, held, 4);
+                std::memcpy(d + n - 2, held + n - 2, 4);
+            } else if (n == 1) {
+                d[0] = held[0];
+            }
         } else {
             return false;
         }
