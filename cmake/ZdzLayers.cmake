@@ -82,31 +82,12 @@ function(zdz_layer)
     set_target_properties(${L_NAME} PROPERTIES
       CXX_VISIBILITY_PRESET hidden
       VISIBILITY_INLINES_HIDDEN ON)
-    zdz_layer_lto(${L_NAME} ${sources})
     set_property(GLOBAL APPEND PROPERTY ZDZ_LAYER_OBJECTS "$<TARGET_OBJECTS:${L_NAME}>")
     set_property(GLOBAL APPEND PROPERTY ZDZ_LAYER_SOURCES ${sources})
   endif()
   set_property(GLOBAL APPEND PROPERTY ZDZ_LAYER_LIBS ${L_LIBS})
   set_property(GLOBAL APPEND PROPERTY ZDZ_LAYERS ${L_NAME})
   set_property(GLOBAL PROPERTY ZDZ_LAYER_DEPS_${L_NAME} ${L_DEPS})
-endfunction()
-
-# Link-time optimisation of the library's own objects (ZEDEDOZE_LTO): the
-# layers compile to fat objects, which hold the optimiser's intermediate form
-# beside ordinary code, so that nm, the layer checks and a link without LTO
-# read them as before. Every link of the layers' objects (the library and
-# the programs linking zededoze_core) passes ZDZ_LTO_LINK_OPTIONS. The
-# intermediate form's section names come from a seed, made the unit's own
-# path here so that the objects stay the same from build to build.
-function(zdz_layer_lto target)
-  if(NOT ZEDEDOZE_LTO)
-    return()
-  endif()
-  target_compile_options(${target} PRIVATE -flto=auto -ffat-lto-objects)
-  foreach(source IN LISTS ARGN)
-    file(RELATIVE_PATH unit ${PROJECT_SOURCE_DIR} ${source})
-    set_property(SOURCE ${source} APPEND PROPERTY COMPILE_OPTIONS -frandom-seed=${unit})
-  endforeach()
 endfunction()
 
 # Writes file: one line per layer, "NAME|DEP,DEP|OBJECT,OBJECT", for the
