@@ -196,7 +196,7 @@ IUString& IUString::append(const IUChar* text, unsigned int count)
 {
     ZDZ_ASSERT(text != nullptr);
     // A short piece that fits is copied here; the rest is the engine's.
-    if (m_pString && (!text || !ZvUStringEdit::appendShort(*m_pString, text, count)))
+    if (m_pString && (count > 16 || !text || !ZvUStringEdit::appendShort(*m_pString, text, count)))
         ZvUStringEdit::appendRest(*m_pString, orEmpty(text), count);
     return *this;
 }
