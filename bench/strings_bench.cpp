@@ -109,7 +109,8 @@ void BM_ICU_Append(benchmark::State& state)
 }
 BENCHMARK(BM_ICU_Append);
 
-// Appending pieces of 8 or 64 units until the string holds 64 KiB.
+// Appending pieces of 8 or 64 units until the string holds 64 KiB. The
+// allocations per operation show the two growth policies side by side.
 const std::u16string& longPiece()
 {
     static const std::u16string piece = [] {
@@ -127,6 +128,7 @@ void BM_IUString_Append64K(benchmark::State& state)
 {
     const IUChar* piece = longPiece().c_str();
     const unsigned int units = static_cast<unsigned int>(state.range(0));
+    AllocationCounter count(state);
     for (auto _ : state) {
         IUString s;
         for (unsigned int n = 0; n < kAppendedUnits; n += units)
@@ -142,6 +144,7 @@ void BM_U16_Append64K(benchmark::State& state)
 {
     const char16_t* piece = longPiece().c_str();
     const std::size_t units = static_cast<std::size_t>(state.range(0));
+    AllocationCounter count(state);
     for (auto _ : state) {
         std::u16string s;
         for (std::size_t n = 0; n < kAppendedUnits; n += units)

@@ -10,6 +10,7 @@
 #include <new>
 
 #include "ded18a/zvustrfuncs.h"
+#include "ded18a/zvustring.h"
 #include "sdkassert.h"
 #include "sdkstatics.h"
 
@@ -95,7 +96,7 @@ IUString& IUString::operator=(const IUString& other)
 {
     if (m_pString) {
         if (other.m_pString)
-            m_pString->assign(*other.m_pString);
+            ZvUStringEdit::assign(*m_pString, *other.m_pString);
         else
             m_pString->makeEmpty();
     }
@@ -202,8 +203,9 @@ IUString& IUString::append(IUChar ch, unsigned int count)
 IUString& IUString::append(const IUChar* text, unsigned int count)
 {
     ZDZ_ASSERT(text != nullptr);
-    if (m_pString)
-        m_pString->append(orEmpty(text), count);
+    // A short piece that fits is copied here; the rest is the engine's.
+    if (m_pString && (count > 16 || !text || !ZvUStringEdit::appendShort(*m_pString, text, count)))
+        ZvUStringEdit::appendRest(*m_pString, orEmpty(text), count);
     return *this;
 }
 

@@ -5,15 +5,11 @@
 // allocates before it touches the string, so a failed allocation (reported
 // here) leaves the string as it was. Source texts may point into the string
 // itself: such edits build into a fresh buffer or move with memmove.
-#include <zededoze/zvustring.h>
+#include "ded18a/zvustring.h"
 
 #include <cstdint>
 #include <cstring>
 #include <new>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "ded18a/zvformat.h"
 #include "ded18a/zvustrfuncs.h"
@@ -31,42 +27,9 @@ inline unsigned int countedLength(const IUChar* text, unsigned int count)
     return static_cast<unsigned int>(count <= 16 ? zvUShortStrnlen(text, count) : zvUStrnlen(text, count));
 }
 
-// Moves n units (the ranges may overlap). Up to 16 units are moved with
-// two loads and two stores of a fixed size, both loads first, which is
-// what most strings need and cheaper than a call.
-inline void moveUnits(IUChar* dest, const IUChar* src, std::size_t n)
-{
-    const std::size_t bytes = n * sizeof(IUChar);
-    char* d = reinterpret_cast<char*>(dest);
-    const char* s = reinterpret_cast<const char*>(src);
-    if (bytes >= 16 && bytes <= 32) {
-        char head[16], tail[16];
-        std::memcpy(head, s, 16);
-        std::memcpy(tail, s + bytes - 16, 16);
-        std::memcpy(d, head, 16);
-        std::memcpy(d + bytes - 16, tail, 16);
-    } else if (bytes >= 8 && bytes < 16) {
-        std::uint64_t head, tail;
-        std::memcpy(&head, s, 8);
-        std::memcpy(&tail, s + bytes - 8, 8);
-        std::memcpy(d, &head, 8);
-        std::memcpy(d + bytes - 8, &tail, 8);
-    } else if (bytes >= 4 && bytes < 8) {
-        std::uint32_t head, tail;
-        std::memcpy(&head, s, 4);
-        std::memcpy(&tail, s + bytes - 4, 4);
-        std::memcpy(d, &head, 4);
-        std::memcpy(d + bytes - 4, &tail, 4);
-    } else if (bytes == 2) {
-        *dest = *src;
-    } else if (bytes != 0) {
-        std::memmove(d, s, bytes);
-    }
-}
-
 inline void copyUnits(IUChar* dest, const IUChar* src, std::size_t n)
 {
-    moveUnits(dest, src, n);
+    zvMoveUnits(dest, src, n);
 }
 
 inline void fillUnits(IUChar* dest, IUChar ch, std::size_t n)
@@ -111,7 +74,7 @@ ZvUString::ZvUString(const ZvUString& other)
 {
     const unsigned int n = other.m_nLength;
     if (n <= INLINE_CAPACITY) {
-        moveUnits(m_aInline, other.m_pBuffer, n);
+        zvMoveUnits(m_aInline, other.m_pBuffer, n);
         m_aInline[n] = 0;
         m_nLength = n;
     } else {
@@ -129,7 +92,7 @@ ZvUString::ZvUString(const IUChar* text, unsigned int count)
     const unsigned int n = countedLength(text, count);
     if (n <= INLINE_CAPACITY) {
         // Short texts, the common case, without a call.
-        moveUnits(m_aInline, text, n);
+        zvMoveUnits(m_aInline, text, n);
         m_aInline[n] = 0;
         m_nLength = n;
     } else {
@@ -207,7 +170,7 @@ ZvUString& ZvUString::setUnits(const IUChar* p, unsigned int n)
         return *this;
     }
     if (n <= m_nCapacity) {
-        moveUnits(m_pBuffer, p, n); // p may lie inside this string's own buffer
+        zvMoveUnits(m_pBuffer, p, n); // p may lie inside this string's own buffer
     } else {
         IUChar* fresh = allocateUnits(n);
         if (!fresh)
@@ -326,47 +289,34 @@ ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, const IUChar* 
     return *this;
 }
 
-#if defined(__GNUC__) || defined(__clang__)
-__attribute__((no_sanitize_address, no_sanitize_thread))
-#endif
 ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
 {
+    // Short pieces as the facade appends them; the rest apart, so that the
+    // short path needs no saved registers.
+    if (text && ZvUStringEdit::appendShort(*this, text, count))
+        return *this;
+    return ZvUStringEdit::appendRest(*this, text, count);
+}
+
+// Kept out of line, so that the short paths before it stay free of saved
+// registers.
+#if defined(__GNUC__) || defined(__clang__)
+__attribute__((noinline))
+#endif
+ZvUString& ZvUStringEdit::appendRest(ZvUString& s, const IUChar* text, unsigned int count)
+{
 #if defined(__SSE2__)
-    // A piece of up to 16 units whose 32 bytes lie in one page: two loads
-    // find its length and hold its units, so the piece may be part of this
-    // string even when the buffer grows. With room for 16 units, two stores
-    // copy it (units beyond the piece land past the terminator, inside the
-    // buffer).
-    const unsigned int length = m_nLength;
-    if (text && count <= 16 && (reinterpret_cast<std::uintptr_t>(text) & 4095) <= 4096 - 32) {
-        const __m128i zero = _mm_setzero_si128();
-        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
-        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + 8));
-        unsigned m = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(a, zero))) |
-                     (static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi16(b, zero))) << 16);
-        std::uint64_t bits = std::uint64_t(m) | (std::uint64_t(1) << (2 * count));
-        unsigned int n = static_cast<unsigned int>(__builtin_ctzll(bits)) / 2;
-        // Anything else (little room, growth) goes to replace, so that this
-        // path makes no call and needs no saved registers.
-        if (m_nCapacity - length >= 16) {
-            IUChar* d = m_pBuffer + length;
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d), a);
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), b);
-            d[n] = 0;
-            m_nLength = length + n;
-            return *this;
-        }
-    }
+    const unsigned int length = s.m_nLength;
     // A longer piece that fits and lies outside this string's buffer:
     // copied in 32-unit blocks that look for its end on the way, instead of
     // a length scan and then a copy. Blocks stay within the piece: the last
     // one may overlap the one before it, and a piece under 32 units is two
     // 16-unit blocks that may overlap.
-    if (text && count > 16 && count <= m_nCapacity - length
-        && (reinterpret_cast<std::uintptr_t>(text + count) <= reinterpret_cast<std::uintptr_t>(m_pBuffer)
-            || reinterpret_cast<std::uintptr_t>(text) >= reinterpret_cast<std::uintptr_t>(m_pBuffer + m_nCapacity + 1))) {
+    if (text && count > 16 && count <= s.m_nCapacity - length
+        && (reinterpret_cast<std::uintptr_t>(text + count) <= reinterpret_cast<std::uintptr_t>(s.m_pBuffer)
+            || reinterpret_cast<std::uintptr_t>(text) >= reinterpret_cast<std::uintptr_t>(s.m_pBuffer + s.m_nCapacity + 1))) {
         const __m128i zero = _mm_setzero_si128();
-        IUChar* d = m_pBuffer + length;
+        IUChar* d = s.m_pBuffer + length;
         unsigned int n = count; // units before the first zero unit, or count
         auto block16 = [&](unsigned int i) {
             const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
@@ -400,11 +350,11 @@ ZvUString& ZvUString::append(const IUChar* text, unsigned int count)
         }
         // Units stored past a zero unit lie inside the room checked above.
         d[n] = 0;
-        m_nLength = length + n;
-        return *this;
+        s.m_nLength = length + n;
+        return s;
     }
 #endif
-    return replace(m_nLength, 0, text, count);
+    return s.replace(s.m_nLength, 0, text, count);
 }
 
 ZvUString& ZvUString::replace(unsigned int pos, unsigned int len, IUChar ch, unsigned int count)

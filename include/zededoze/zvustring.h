@@ -204,6 +204,7 @@ public:
 
 private:
     friend class ZvFormatSink;
+    friend class ZvUStringEdit; // the library's inline edits (append, assign)
     enum { INLINE_CAPACITY = 11 }; // units, the terminator not counted
 
     // Makes room for capacity units (plus the terminator), keeping the text;

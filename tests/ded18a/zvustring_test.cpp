@@ -191,6 +191,49 @@ TEST(ZvUString, CountedAppendsEndAtTheCountOrAZeroUnit)
     }
 }
 
+// Pieces of up to 16 units onto strings at every fill of their buffer: with
+// room for 16 units, with less room than 16 but enough for the piece, and
+// with too little (growth). The piece may end at a zero unit, or be the
+// string's own tail, which must survive the buffer's growth.
+TEST(ZvUString, ShortAppendsAtEveryFill)
+{
+    std::u16string piece;
+    for (unsigned i = 0; i < 40; ++i)
+        piece += IUChar(u'A' + i % 26);
+    for (unsigned length = 0; length <= 70; ++length) {
+        for (unsigned count = 0; count <= 16; ++count) {
+            for (unsigned zeroAt : {count, 0u, count / 2, count ? count - 1 : 0u}) {
+                for (bool own : {false, true}) {
+                    if (own && zeroAt != count)
+                        continue;
+                    ZvUString s;
+                    std::u16string model;
+                    for (unsigned i = 0; i < length; ++i) { // grown as appends grow it
+                        const IUChar unit[2] = {IUChar(u'a' + i % 26), 0};
+                        s.append(unit, 1);
+                        model += unit[0];
+                    }
+                    std::u16string added = piece.substr(0, count) + u'!';
+                    if (zeroAt < count)
+                        added[zeroAt] = 0;
+                    const IUChar* from = added.c_str();
+                    if (own) { // the string's own last units, zero-free
+                        const unsigned k = std::min(length, count);
+                        from = s.getBuffer() + (length - k);
+                        added = model.substr(length - k) + std::u16string(1, IUChar(0));
+                    }
+                    const std::u16string expected = model + added.substr(0, std::min<std::size_t>(
+                        count, std::min<std::size_t>(added.find(IUChar(0)), added.size())));
+                    s.append(from, count);
+                    EXPECT_EQ(text(s), expected) << "length " << length << ", count " << count
+                                                 << ", zero at " << zeroAt << (own ? ", own tail" : "");
+                    EXPECT_EQ(s.getBuffer()[s.getLength()], 0);
+                }
+            }
+        }
+    }
+}
+
 TEST(ZvUString, FindUnitAndText)
 {
     ZvUString s(u"abcabcXabc");

@@ -79,6 +79,31 @@ TEST(IUString, ConstructionAndChanges)
     EXPECT_EQ(s.isEmpty(), ITRUE);
 }
 
+// Assignment copies into the target's own buffer when the text fits it and
+// grows it otherwise; the source is left as it was, and pieces appended
+// afterwards land on the assigned text, not on what the buffer held before.
+TEST(IUString, AssignmentIntoShortAndLongBuffers)
+{
+    const std::u16string texts[] = {u"", u"abc", u"eleven-unit", u"twelve-units", std::u16string(40, u'x'),
+                                    std::u16string(300, u'y')};
+    for (const std::u16string& before : texts) {
+        for (const std::u16string& assigned : texts) {
+            IUString target(before.c_str(), IUSTRING_ALL);
+            const IUString source(assigned.c_str(), IUSTRING_ALL);
+            target = source;
+            EXPECT_EQ(text(target), assigned) << before.size() << " <- " << assigned.size();
+            EXPECT_EQ(target.getBuffer()[target.getLength()], 0);
+            target.append(u"+-", IUSTRING_ALL);
+            EXPECT_EQ(text(target), assigned + u"+-");
+            EXPECT_EQ(text(source), assigned);
+        }
+    }
+    IUString self(u"same", IUSTRING_ALL);
+    IUString& alias = self;
+    self = alias;
+    EXPECT_EQ(text(self), u"same");
+}
+
 // Each operation with a null text reports under "iustring" once and then
 // works as with an empty text.
 TEST(IUString, NullArgumentsAreReportedAndReadAsEmpty)
