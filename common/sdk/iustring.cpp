@@ -122,7 +122,7 @@ void IUString::set(const IUChar* text, unsigned int count)
 void iustringSetUnits(IUString& string, const IUChar* text, unsigned int count)
 {
     if (string.m_pString)
-        string.m_pString->assignUnits(text, count);
+        ZvUStringEdit::assignUnits(*string.m_pString, text, count);
 }
 
 void IUString::set(const char* text, const ILocale* locale)

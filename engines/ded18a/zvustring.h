@@ -63,6 +63,12 @@ public:
     static ZvUString& appendRest(ZvUString& s, const IUChar* text, unsigned int count);
     // s.assign(other): other's text copied into s's buffer when it fits.
     static ZvUString& assign(ZvUString& s, const ZvUString& other);
+    // s set to exactly count units of text, whose length the caller knows
+    // (a catalog's text): no scan for a terminator.
+    static ZvUString& assignUnits(ZvUString& s, const IUChar* text, unsigned int count)
+    {
+        return s.setUnits(text, count);
+    }
 };
 
 #if defined(__GNUC__) || defined(__clang__)

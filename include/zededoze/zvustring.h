@@ -196,12 +196,6 @@ public:
     unsigned int getLength() const { return m_nLength; }
     bool isEmpty() const { return m_nLength == 0; }
 
-#if defined(ZEDEDOZE_BUILDING)
-    // The library's own: the text of exactly count units (the caller knows
-    // its length), without looking for a terminator in it.
-    ZvUString& assignUnits(const IUChar* text, unsigned int count) { return setUnits(text, count); }
-#endif
-
 private:
     friend class ZvFormatSink;
     friend class ZvUStringEdit; // the library's inline edits (append, assign)
