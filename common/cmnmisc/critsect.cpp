@@ -1,19 +1,17 @@
-// critsect.cpp - the critical section and its guard over the platform mutex.
+// critsect.cpp - the critical section and its guard over the platform light lock.
 #include "critsect.h"
 
-#include "mutex.h"
 #include "sdkassert.h"
 
 ICriticalSection::ICriticalSection()
-    : m_hMutex(CreateLightMutex())
 {
-    ZDZ_ASSERT(m_hMutex != nullptr);
+    const BOOL made = InitializeLightLock(&m_lock);
+    ZDZ_ASSERT(made);
 }
 
 ICriticalSection::~ICriticalSection()
 {
-    if (m_hMutex != nullptr)
-        CloseHandle(m_hMutex);
+    DeleteLightLock(&m_lock);
 }
 
 ICSGuard& ICSGuard::operator=(const ICSGuard&)
