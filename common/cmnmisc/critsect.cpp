@@ -1,17 +1,27 @@
 // critsect.cpp - the critical section and its guard over the platform light lock.
 #include "critsect.h"
 
+#include <new>
+
 #include "sdkassert.h"
 
-ICriticalSection::ICriticalSection()
+ICriticalSection::ICriticalSection() : m_hMutex(nullptr)
 {
-    const BOOL made = InitializeLightLock(&m_lock);
-    ZDZ_ASSERT(made);
+    LIGHT_LOCK* lock = new (std::nothrow) LIGHT_LOCK;
+    if (lock && !InitializeLightLock(lock)) {
+        delete lock;
+        lock = nullptr;
+    }
+    m_hMutex = lock;
+    ZDZ_ASSERT(m_hMutex != nullptr);
 }
 
 ICriticalSection::~ICriticalSection()
 {
-    DeleteLightLock(&m_lock);
+    if (LIGHT_LOCK* lock = lightLock()) {
+        DeleteLightLock(lock);
+        delete lock;
+    }
 }
 
 ICSGuard& ICSGuard::operator=(const ICSGuard&)

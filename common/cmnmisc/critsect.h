@@ -33,15 +33,20 @@ public:
     // ISUCCESS. Inline, as the light lock's own fast paths are: what runs
     // while the section is held must not end the thread, or the section
     // stays taken.
-    ISTATUS lock() { return EnterLightLock(&m_lock) ? ISUCCESS : IFAILURE; }
+    ISTATUS lock() { return lightLock() && EnterLightLock(lightLock()) ? ISUCCESS : IFAILURE; }
     // ISUCCESS when the calling thread held the section, else IFAILURE.
-    ISTATUS unlock() { return LeaveLightLock(&m_lock) ? ISUCCESS : IFAILURE; }
+    ISTATUS unlock() { return lightLock() && LeaveLightLock(lightLock()) ? ISUCCESS : IFAILURE; }
 
 private:
     ICriticalSection(const ICriticalSection&);
     ICriticalSection& operator=(const ICriticalSection&);
 
-    LIGHT_LOCK m_lock; // held by value: no handle to follow on the way to the lock
+    LIGHT_LOCK* lightLock() const { return static_cast<LIGHT_LOCK*>(m_hMutex); }
+
+    // The LIGHT_LOCK carrying the section, null when it could not be made.
+    // The guard's exported interface reaches this class, so it keeps the
+    // one untyped pointer it has always had.
+    void* m_hMutex;
 };
 
 class ICSGuard {
