@@ -1,9 +1,10 @@
-// critsect.h - a process-wide critical section over a Win32 mutex, and the
-// scoped guard that holds it.
+// critsect.h - a process-wide critical section over a platform light lock,
+// and the scoped guard that holds it.
 //
 // The library serialises work that must never run twice at once (every
 // message-catalog look-up of the process) with one ICriticalSection. The
-// mutex is recursive: the thread that holds it may take it again.
+// lock is recursive: the thread that holds it may take it again; only that
+// thread may release it.
 //
 //   static ICriticalSection s_lock;      // built at load, closed at unload
 //   {
@@ -18,29 +19,34 @@
 
 #include <zededoze/iframe.h>
 
-#include "handle.h"
-#include "mutex.h"
+#include "lightlock.h"
 
 class ICriticalSection {
 public:
-    // Creates the mutex (unnamed, not owned). A failure is reported under
-    // "critsect"; lock and unlock then fail.
+    // Makes the lock (not held). A failure is reported under "critsect";
+    // lock and unlock then fail.
     ICriticalSection();
-    // Closes the mutex.
+    // Frees the lock.
     ~ICriticalSection();
 
-    // Waits without limit. IFAILURE when the wait fails, else ISUCCESS. The
-    // mutex is a light one (platform mutex.h): what runs while the section
-    // is held must not end the thread, or the section stays taken.
-    ISTATUS lock() { return WaitForSingleObject(m_hMutex, INFINITE) == WAIT_FAILED ? IFAILURE : ISUCCESS; }
+    // Waits without limit. IFAILURE when the lock could not be made, else
+    // ISUCCESS. Inline, as the light lock's own fast paths are: what runs
+    // while the section is held must not end the thread, or the section
+    // stays taken.
+    ISTATUS lock() { return lightLock() && EnterLightLock(lightLock()) ? ISUCCESS : IFAILURE; }
     // ISUCCESS when the calling thread held the section, else IFAILURE.
-    ISTATUS unlock() { return ReleaseMutex(m_hMutex) ? ISUCCESS : IFAILURE; }
+    ISTATUS unlock() { return lightLock() && LeaveLightLock(lightLock()) ? ISUCCESS : IFAILURE; }
 
 private:
     ICriticalSection(const ICriticalSection&);
     ICriticalSection& operator=(const ICriticalSection&);
 
-    void* m_hMutex; // the Win32 mutex handle carrying the lock; null if not created
+    LIGHT_LOCK* lightLock() const { return static_cast<LIGHT_LOCK*>(m_hMutex); }
+
+    // The LIGHT_LOCK carrying the section, null when it could not be made.
+    // The guard's exported interface reaches this class, so it keeps the
+    // one untyped pointer it has always had.
+    void* m_hMutex;
 };
 
 class ICSGuard {

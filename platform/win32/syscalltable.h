@@ -19,6 +19,7 @@
     X(_beginthreadex, std::uintptr_t(__cdecl*)(void*, unsigned int, unsigned int(ZDZ_WINAPI*)(void*), \
                                                void*, unsigned int, unsigned int*))       \
     X(CreateMutexA, HANDLE(ZDZ_WINAPI*)(void*, BOOL, const char*))                       \
+    X(InitializeCriticalSectionAndSpinCount, BOOL(ZDZ_WINAPI*)(zdz::w32::CriticalSection*, DWORD)) \
     X(TlsAlloc, DWORD(ZDZ_WINAPI*)())                                                    \
     X(Sleep, void(ZDZ_WINAPI*)(DWORD))                                                   \
     X(_write, int(__cdecl*)(int, const void*, unsigned int))

@@ -9,7 +9,8 @@
 // convention; they are always called qualified (w32::CreateMutexA), as an
 // unqualified name means the library's own call. Only files under
 // platform/win32 include this header; through win32/tlsinline.h (the inline
-// part of tls.h) its declarations reach the units that use tls.h.
+// part of tls.h) its declarations reach the units that use tls.h, and through
+// win32/lightlockinline.h those that use lightlock.h.
 #ifndef ZEDEDOZE_PLATFORM_WIN32_WIN32API_H
 #define ZEDEDOZE_PLATFORM_WIN32_WIN32API_H
 
@@ -39,6 +40,20 @@ ZDZ_WINIMPORT DWORD ZDZ_WINAPI GetCurrentThreadId();
 [[noreturn]] ZDZ_WINIMPORT void ZDZ_WINAPI ExitThread(DWORD exitCode);
 ZDZ_WINIMPORT void ZDZ_WINAPI Sleep(DWORD milliseconds);
 ZDZ_WINIMPORT BOOL ZDZ_WINAPI SwitchToThread();
+
+// Critical sections: the system's record, as <windows.h> lays it out.
+struct CriticalSection {
+    void* debugInfo;
+    LONG lockCount;
+    LONG recursionCount;
+    HANDLE owningThread;
+    HANDLE lockSemaphore;
+    std::uintptr_t spinCount;
+};
+ZDZ_WINIMPORT BOOL ZDZ_WINAPI InitializeCriticalSectionAndSpinCount(CriticalSection* section, DWORD spinCount);
+ZDZ_WINIMPORT void ZDZ_WINAPI EnterCriticalSection(CriticalSection* section);
+ZDZ_WINIMPORT void ZDZ_WINAPI LeaveCriticalSection(CriticalSection* section);
+ZDZ_WINIMPORT void ZDZ_WINAPI DeleteCriticalSection(CriticalSection* section);
 
 // Waiting on an address (Windows 8 and later; synchronization.lib).
 ZDZ_WINIMPORT BOOL ZDZ_WINAPI WaitOnAddress(volatile void* address, void* compareAddress, SIZE_T addressSize,

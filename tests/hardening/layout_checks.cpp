@@ -22,7 +22,7 @@ static_assert(sizeof(IThreadHandle) == kPointer, "IThreadHandle is its record po
 static_assert(sizeof(IThreadManager) == kPointer, "IThreadManager is its engine manager pointer");
 static_assert(sizeof(ITss) == kPointer, "ITss is its slot pointer");
 static_assert(sizeof(IDynLoadLib) == kPointer, "IDynLoadLib is its loader pointer");
-static_assert(sizeof(ICriticalSection) == kPointer, "ICriticalSection is its mutex handle");
+static_assert(sizeof(ICriticalSection) == kPointer, "ICriticalSection is its lock pointer");
 // The condition's engine pointer and the reference to its mutex.
 static_assert(sizeof(ICondition) == 2 * kPointer, "ICondition is two members");
 

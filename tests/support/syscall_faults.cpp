@@ -49,6 +49,29 @@ HANDLE WINAPI failingMutexInit(void* attributes, BOOL initialOwner, const char* 
     return zdz::sys::systemAs<HANDLE WINAPI(void*, BOOL, const char*)>(kMutexCall)(attributes, initialOwner, name);
 }
 
+// Critical sections count as mutexes: the one failure count serves both.
+const char kSectionCall[] = "InitializeCriticalSectionAndSpinCount";
+
+BOOL WINAPI failingSectionInit(CRITICAL_SECTION* section, DWORD spinCount)
+{
+    if (takeFailure(g_nMutexFailures)) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return FALSE;
+    }
+    return zdz::sys::systemAs<BOOL WINAPI(CRITICAL_SECTION*, DWORD)>(kSectionCall)(section, spinCount);
+}
+
+void failMutexCreations(bool on)
+{
+    if (on) {
+        zdz::sys::replace(kMutexCall, &failingMutexInit);
+        zdz::sys::replace(kSectionCall, &failingSectionInit);
+    } else {
+        zdz::sys::reset(kSectionCall);
+        zdz::sys::reset(kMutexCall);
+    }
+}
+
 typedef unsigned int(__stdcall* ThreadStart)(void*);
 std::uintptr_t __cdecl failingThreadCreate(void* security, unsigned int stack, ThreadStart start, void* arg,
                                           unsigned int flags, unsigned int* id)
@@ -93,6 +116,14 @@ int failingMutexInit(pthread_mutex_t* mutex, const pthread_mutexattr_t* attribut
         return ENOMEM;
     return zdz::sys::systemAs<int(pthread_mutex_t*, const pthread_mutexattr_t*)>("pthread_mutex_init")(mutex,
                                                                                                      attributes);
+}
+
+void failMutexCreations(bool on)
+{
+    if (on)
+        zdz::sys::replace(kMutexCall, &failingMutexInit);
+    else
+        zdz::sys::reset(kMutexCall);
 }
 
 int failingThreadCreate(pthread_t* thread, const pthread_attr_t* attributes, void* (*start)(void*), void* arg)
@@ -140,12 +171,12 @@ void recordSleeps(bool on)
 FailMutexCreations::FailMutexCreations(unsigned int count)
 {
     g_nMutexFailures.store(count);
-    zdz::sys::replace(kMutexCall, &failingMutexInit);
+    failMutexCreations(true);
 }
 
 FailMutexCreations::~FailMutexCreations()
 {
-    zdz::sys::reset(kMutexCall);
+    failMutexCreations(false);
     g_nMutexFailures.store(0);
 }
 

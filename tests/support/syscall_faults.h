@@ -5,8 +5,9 @@
 
 #include <vector>
 
-// The next count mutex creations fail as when no memory is left
-// (pthread_mutex_init gives ENOMEM); later ones succeed again.
+// The next count mutex creations (also of light locks) fail as when no
+// memory is left (pthread_mutex_init gives ENOMEM); later ones succeed
+// again.
 class FailMutexCreations {
 public:
     explicit FailMutexCreations(unsigned int count);
