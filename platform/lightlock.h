@@ -27,10 +27,11 @@
 
 struct LIGHT_LOCK;
 
-// Makes lock ready. FALSE with ERROR_NOT_ENOUGH_MEMORY when the system could
-// not make its lock (a test makes that happen through the pthread_mutex_init
-// or InitializeCriticalSectionAndSpinCount entry of systemcalls.h); the lock
-// then refuses every enter and leave, and DeleteLightLock ignores it.
+// Makes lock ready. On Windows FALSE with ERROR_NOT_ENOUGH_MEMORY when the
+// system could not make its critical section (a test makes that happen
+// through the InitializeCriticalSectionAndSpinCount entry of systemcalls.h);
+// the lock then refuses every enter and leave, and DeleteLightLock ignores
+// it. Elsewhere the lock is a word in memory and this cannot fail.
 BOOL InitializeLightLock(LIGHT_LOCK* lock);
 // Frees what InitializeLightLock made; the lock must not be held.
 void DeleteLightLock(LIGHT_LOCK* lock);

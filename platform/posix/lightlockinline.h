@@ -1,24 +1,24 @@
 // posix/lightlockinline.h - the inline part of lightlock.h on POSIX systems:
-// a light lock is a plain pthread mutex and its owner's record.
+// a light lock is a futex word and its owner's record.
 //
-// The mutex is not recursive: the owner and its count of holds, kept beside
-// it, serve re-entry and refuse a leave by any other thread before it
-// reaches the system, so the system's lock and unlock are the only calls on
-// the common path.
+// The word is 0 when free, 1 when held and 2 when held with threads that may
+// sleep on it (waitaddr.h). Taking a free lock is one compare-and-swap and
+// leaving one without sleepers one exchange, both inline; only a lock that
+// is taken goes out of line to sleep. The owner and its count of holds, kept
+// beside the word, serve re-entry and refuse a leave by any other thread.
+// The word needs nothing from the system, so making the lock cannot fail.
 #ifndef ZEDEDOZE_PLATFORM_POSIX_LIGHTLOCKINLINE_H
 #define ZEDEDOZE_PLATFORM_POSIX_LIGHTLOCKINLINE_H
 
 #include <limits.h>
-#include <pthread.h>
 
 #include <atomic>
 #include <cstdint>
 
 struct LIGHT_LOCK {
-    pthread_mutex_t m_mutex;              // valid only while m_bReady
+    std::atomic<std::uint32_t> m_nWord;   // 0 free, 1 held, 2 held with possible sleepers
     std::atomic<std::uintptr_t> m_nOwner; // the holding thread's number, 0 when free; read by any thread
     unsigned int m_nHolds;                // the owner's holds; only the owner touches it
-    bool m_bReady;                        // whether InitializeLightLock made m_mutex
 };
 
 namespace zdz::platform {
@@ -28,6 +28,10 @@ namespace zdz::platform {
 // thread is joined.
 extern constinit thread_local std::uintptr_t t_nLightLockThread ZDZ_PLATFORM_FAST_TLS;
 std::uintptr_t assignLightLockThread();
+// Sleeps until the taken lock is handed to this thread.
+void waitForLightLock(LIGHT_LOCK* lock);
+// Wakes one thread sleeping on the lock just left.
+void wakeLightLockWaiter(LIGHT_LOCK* lock);
 
 inline std::uintptr_t lightLockThread()
 {
@@ -50,16 +54,11 @@ inline BOOL EnterLightLock(LIGHT_LOCK* lock)
         ++lock->m_nHolds;
         return TRUE;
     }
-    if (!lock->m_bReady) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
     // Sleeps at once when another thread holds it: with the short holds of
     // these locks, a spin first costs more than it saves.
-    if (pthread_mutex_lock(&lock->m_mutex) != 0) {
-        SetLastError(ERROR_INVALID_HANDLE);
-        return FALSE;
-    }
+    std::uint32_t free = 0;
+    if (!lock->m_nWord.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed))
+        zdz::platform::waitForLightLock(lock);
     lock->m_nOwner.store(self, std::memory_order_relaxed);
     lock->m_nHolds = 1;
     return TRUE;
@@ -76,7 +75,8 @@ inline BOOL LeaveLightLock(LIGHT_LOCK* lock)
     if (--lock->m_nHolds != 0)
         return TRUE;
     lock->m_nOwner.store(0, std::memory_order_relaxed);
-    pthread_mutex_unlock(&lock->m_mutex);
+    if (lock->m_nWord.exchange(0, std::memory_order_release) == 2)
+        zdz::platform::wakeLightLockWaiter(lock);
     return TRUE;
 }
 

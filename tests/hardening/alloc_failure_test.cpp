@@ -20,6 +20,7 @@
 #include <unistd.h>
 #endif
 
+#include "critsect.h"
 #include "failing_allocator.h"
 #include "iutildati.h"
 #include "iutildeci.h"
@@ -322,6 +323,12 @@ TEST(AllocationFailure, SynchronisationObjects)
         if (waited == ICondition::ICONDITION_ERROR)
             return Outcome::Refused;
         return waited == ICondition::ICONDITION_TIMEOUT ? Outcome::Done : Outcome::Wrong;
+    });
+    sweep("ICriticalSection", [] {
+        ICriticalSection section;
+        if (section.lock() != ISUCCESS)
+            return section.unlock() == IFAILURE ? Outcome::Refused : Outcome::Wrong;
+        return section.unlock() == ISUCCESS ? Outcome::Done : Outcome::Wrong;
     });
     sweep("ITss", [] {
         ITss slot;

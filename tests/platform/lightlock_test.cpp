@@ -99,6 +99,9 @@ TEST_F(LightLockTest, ExcludesOtherThreadsAndHandsOnEveryHold)
 
 TEST(LightLock, FailedInitialisationRefusesEnterAndLeaveOnly)
 {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "the lock is a futex word here: its initialisation takes nothing from the system";
+#endif
     LIGHT_LOCK lock;
     {
         FailMutexCreations fail(1);

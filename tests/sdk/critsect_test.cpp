@@ -75,6 +75,9 @@ TEST(CriticalSection, UnlockWithoutHoldingFails)
 
 TEST(CriticalSection, FailedCreationIsAssertedAndLockingFails)
 {
+#if !defined(_WIN32)
+    GTEST_SKIP() << "the lock is a futex word here: only its allocation can fail (AllocationFailure.SynchronisationObjects)";
+#endif
     AssertRecorder asserts;
     FailMutexCreations fail(1);
     ICriticalSection section;
