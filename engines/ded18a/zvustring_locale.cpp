@@ -229,9 +229,8 @@ __attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsig
     return i;
 }
 
-// The lower-case deltas of the 16 units x of a block (see zvBmpLowerDelta):
-// ASCII lanes take the delta of their letters; the others gather 32 bits at
-// their unit's entry and keep the low 16 (a half of ASCII gathers none).
+// The lower-case deltas (see zvBmpLowerDelta) of the ASCII lanes of the
+// block x: 0x20 for the capital letters, else 0.
 __attribute__((target("avx2"), always_inline)) inline __m256i asciiLowerDeltas(__m256i x)
 {
     const __m256i upperAscii = _mm256_and_si256(_mm256_cmpgt_epi16(x, _mm256_set1_epi16(u'A' - 1)),
@@ -239,6 +238,9 @@ __attribute__((target("avx2"), always_inline)) inline __m256i asciiLowerDeltas(_
     return _mm256_and_si256(upperAscii, _mm256_set1_epi16(0x20));
 }
 
+// The lower-case deltas of the 16 units x of a block: ASCII lanes as above,
+// the others gather 32 bits at their unit's entry and keep the low 16 (a
+// half of ASCII gathers none).
 __attribute__((target("avx2"), always_inline)) inline __m256i gatherLowerDeltas(__m256i x)
 {
     const __m256i asciiDelta = asciiLowerDeltas(x);
@@ -362,10 +364,10 @@ __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const
 
 #define ZV_AVX512_TARGET "avx2,avx512f,avx512bw,avx512vl"
 
-// The lower-case deltas of a block whose units beyond ASCII lie within 128
-// units of each other (one script, as a rule): looked up in the one or two
-// 64-unit rows of the table they take, by word permutes; by gathers in
-// other blocks.
+// The lower-case deltas of a block whose units beyond ASCII lie within
+// kLowerRows rows of 64 units (one script, as a rule): looked up in the rows
+// of the table they take, by word permutes; by gathers in other blocks.
+const unsigned int kLowerRows = 4;
 __attribute__((target(ZV_AVX512_TARGET), always_inline)) inline __m256i lowerDeltasAvx512(const IUChar* src, __m256i x)
 {
     const __mmask16 beyond = _mm256_cmpgt_epu16_mask(x, _mm256_set1_epi16(0x7F));
@@ -376,20 +378,23 @@ __attribute__((target(ZV_AVX512_TARGET), always_inline)) inline __m256i lowerDel
     const __m128i most = _mm_max_epu16(_mm256_castsi256_si128(near), _mm256_extracti128_si256(near, 1));
     const unsigned int greatest =
         0xFFFFu - static_cast<unsigned int>(_mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(most, _mm_set1_epi16(-1))), 0));
+    // Units beyond ASCII that all map to themselves (CJK), or none at all.
     if (least >= zvBmpLowerSame[0] && greatest <= zvBmpLowerSame[1])
         return asciiLowerDeltas(x);
     const unsigned int base = least & ~63u;
-    if (greatest - base >= 128)
+    if (greatest - base >= 64 * kLowerRows)
         return gatherLowerDeltas(x);
     const IUChar* row = reinterpret_cast<const IUChar*>(zvBmpLowerDelta) + base;
     // (512-bit forms that leave no lane undefined, for GCC 12's warnings)
     const __m512i index = _mm512_sub_epi16(_mm512_maskz_loadu_epi16(0xFFFF, src), _mm512_set1_epi16(short(base)));
+    const __m512i rowOf = _mm512_srli_epi16(index, 6);
     __m512i d = _mm512_permutex2var_epi16(_mm512_loadu_si512(row), index, _mm512_loadu_si512(row + 32));
-    if (greatest - base >= 64) {
-        // The next row too (base + 128 <= 0x10000 here).
+    // The next rows as far as the block reaches (within the table: the
+    // greatest unit is at least in the row before).
+    for (unsigned int r = 1; r < kLowerRows && greatest - base >= 64 * r; ++r) {
         const __m512i next =
-            _mm512_permutex2var_epi16(_mm512_loadu_si512(row + 64), index, _mm512_loadu_si512(row + 96));
-        d = _mm512_mask_blend_epi16(_mm512_cmpge_epu16_mask(index, _mm512_set1_epi16(64)), d, next);
+            _mm512_permutex2var_epi16(_mm512_loadu_si512(row + 64 * r), index, _mm512_loadu_si512(row + 64 * r + 32));
+        d = _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(rowOf, _mm512_set1_epi16(short(r))), d, next);
     }
     return _mm256_mask_blend_epi16(beyond, asciiLowerDeltas(x), _mm512_maskz_extracti64x4_epi64(0xF, d, 0));
 }
