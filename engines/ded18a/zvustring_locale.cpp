@@ -330,14 +330,6 @@ __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const
     }
     for (; i + 16 <= n; i += 16) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        if (!upper && !_mm256_testz_si256(x, high)) {
-            if (kMode != ZV_BLOCK_PLAIN)
-                context.at = source->at + i;
-            const unsigned int stop = lowerBlockByDeltas<kMode>(dest + i, src + i, x, gatherLowerDeltas(x), &context);
-            if (stop != 16)
-                return i + stop;
-            continue;
-        }
         __m256i special = _mm256_cmpeq_epi16(_mm256_and_si256(x, high), _mm256_setzero_si256());
         special = _mm256_xor_si256(special, _mm256_set1_epi16(-1)); // beyond ASCII
         if (kMode & ZV_BLOCK_TURKISH)
@@ -358,6 +350,37 @@ __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const
         std::memcpy(dest + i, block, stop * sizeof(IUChar));
         if (stop != 16)
             return i + stop;
+    }
+    return i;
+}
+
+// The lower-case ASCII run at the start of src[0, n) (without the Turkish
+// capital I in those rules), 32 units at a time, to dest; returns its length.
+template <int kMode>
+__attribute__((target("avx2"), noinline)) unsigned int lowerAsciiRunAvx2(IUChar* dest, const IUChar* src,
+                                                                         unsigned int n)
+{
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i own = _mm256_set1_epi16(short(u'I'));
+    const __m256i below = _mm256_set1_epi16(short(u'A' - 1));
+    const __m256i beyond = _mm256_set1_epi16(short(u'Z' + 1));
+    const __m256i bit = _mm256_set1_epi16(0x20);
+    unsigned int i = 0;
+    // Runs of ASCII 32 units at a time.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(x0, x1), high))
+            break;
+        if (kMode & ZV_BLOCK_TURKISH) {
+            const __m256i mine = _mm256_or_si256(_mm256_cmpeq_epi16(x0, own), _mm256_cmpeq_epi16(x1, own));
+            if (!_mm256_testz_si256(mine, mine))
+                break;
+        }
+        const __m256i l0 = _mm256_and_si256(_mm256_cmpgt_epi16(x0, below), _mm256_cmpgt_epi16(beyond, x0));
+        const __m256i l1 = _mm256_and_si256(_mm256_cmpgt_epi16(x1, below), _mm256_cmpgt_epi16(beyond, x1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x0, _mm256_and_si256(l0, bit)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), _mm256_xor_si256(x1, _mm256_and_si256(l1, bit)));
     }
     return i;
 }
@@ -408,26 +431,8 @@ __attribute__((target(ZV_AVX512_TARGET))) unsigned int lowerOneToOneAvx512(IUCha
     ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
     const __m256i high = _mm256_set1_epi16(short(0xFF80));
     const __m256i own = _mm256_set1_epi16(short(u'I')); // Turkish
-    const __m256i below = _mm256_set1_epi16(short(u'A' - 1));
-    const __m256i beyond = _mm256_set1_epi16(short(u'Z' + 1));
-    const __m256i bit = _mm256_set1_epi16(0x20);
-    unsigned int i = 0;
-    // Runs of ASCII 32 units at a time.
-    for (; i + 32 <= n; i += 32) {
-        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
-        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
-        if (!_mm256_testz_si256(_mm256_or_si256(x0, x1), high))
-            break;
-        if (kMode & ZV_BLOCK_TURKISH) {
-            const __m256i mine = _mm256_or_si256(_mm256_cmpeq_epi16(x0, own), _mm256_cmpeq_epi16(x1, own));
-            if (!_mm256_testz_si256(mine, mine))
-                break;
-        }
-        const __m256i l0 = _mm256_and_si256(_mm256_cmpgt_epi16(x0, below), _mm256_cmpgt_epi16(beyond, x0));
-        const __m256i l1 = _mm256_and_si256(_mm256_cmpgt_epi16(x1, below), _mm256_cmpgt_epi16(beyond, x1));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x0, _mm256_and_si256(l0, bit)));
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), _mm256_xor_si256(x1, _mm256_and_si256(l1, bit)));
-    }
+    // Runs of ASCII 32 units at a time, as mapOneToOneAvx2 maps them.
+    unsigned int i = lowerAsciiRunAvx2<kMode>(dest, src, n);
     for (; i + 16 <= n; i += 16) {
         const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
         const bool ascii = _mm256_testz_si256(x, high) &&
@@ -439,6 +444,33 @@ __attribute__((target(ZV_AVX512_TARGET))) unsigned int lowerOneToOneAvx512(IUCha
         if (kMode != ZV_BLOCK_PLAIN)
             context.at = source->at + i;
         const unsigned int stop = lowerBlockByDeltas<kMode>(dest + i, src + i, x, lowerDeltasAvx512(src + i, x), &context);
+        if (stop != 16)
+            return i + stop;
+    }
+    return i;
+}
+
+// The same where AVX-512 is missing: the table looked up by gathers.
+template <int kMode>
+__attribute__((target("avx2"))) unsigned int lowerOneToOneAvx2(IUChar* dest, const IUChar* src, unsigned int n,
+                                                         const ZvBlockContext* source)
+{
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i own = _mm256_set1_epi16(short(u'I')); // Turkish
+    // Runs of ASCII 32 units at a time, as mapOneToOneAvx2 maps them.
+    unsigned int i = lowerAsciiRunAvx2<kMode>(dest, src, n);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const bool ascii = _mm256_testz_si256(x, high) &&
+                           (!(kMode & ZV_BLOCK_TURKISH) || _mm256_testz_si256(_mm256_cmpeq_epi16(x, own), high));
+        if (ascii) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_add_epi16(x, asciiLowerDeltas(x)));
+            continue;
+        }
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = lowerBlockByDeltas<kMode>(dest + i, src + i, x, gatherLowerDeltas(x), &context);
         if (stop != 16)
             return i + stop;
     }
@@ -536,6 +568,18 @@ inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n,
             return lowerOneToOneAvx512<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, source);
         default:
             return lowerOneToOneAvx512<ZV_BLOCK_PLAIN>(dest, src, n, source);
+        }
+    }
+    if (!upper && zvcp::cpuHasAvx2()) {
+        switch (mode) {
+        case ZV_BLOCK_SIGMA:
+            return lowerOneToOneAvx2<ZV_BLOCK_SIGMA>(dest, src, n, source);
+        case ZV_BLOCK_TURKISH:
+            return lowerOneToOneAvx2<ZV_BLOCK_TURKISH>(dest, src, n, source);
+        case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+            return lowerOneToOneAvx2<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, source);
+        default:
+            return lowerOneToOneAvx2<ZV_BLOCK_PLAIN>(dest, src, n, source);
         }
     }
     if (zvcp::cpuHasAvx2()) {
