@@ -76,6 +76,16 @@ extern const std::uint16_t zvBmpUpperIndex[kZvBmpIndexSize];
 extern const std::uint32_t zvBmpUpperData[];
 extern const std::uint16_t zvBmpLowerIndex[kZvBmpIndexSize];
 extern const std::uint32_t zvBmpLowerData[];
+// The lower-case mapping of every BMP unit in one stage, one load a unit:
+// the unit u + delta[u] (modulo 2^16) where it maps to one unit on its own;
+// ZV_BMP_NOT_ONE_UNIT (a delta no mapping has) where the two-stage entry's
+// length is not 1. A 0 follows the last entry, so that every entry can be
+// read as the low half of 32 bits.
+enum : std::uint16_t { ZV_BMP_NOT_ONE_UNIT = 0x8000 };
+extern const std::uint16_t zvBmpLowerDelta[0x10001];
+// The first and last unit of the longest run of zvBmpLowerDelta's entries of
+// 0 (in CJK): units that lower-case to themselves.
+extern const std::uint16_t zvBmpLowerSame[2];
 
 // ISO 639 language and ISO 3166 country codes a locale name may use,
 // null-terminated, in the build machine's ICU's order.

@@ -229,6 +229,77 @@ __attribute__((target("avx2"))) unsigned int asciiRunAvx2(const IUChar* p, unsig
     return i;
 }
 
+// The lower-case deltas (see zvBmpLowerDelta) of the ASCII lanes of the
+// block x: 0x20 for the capital letters, else 0.
+__attribute__((target("avx2"), always_inline)) inline __m256i asciiLowerDeltas(__m256i x)
+{
+    const __m256i upperAscii = _mm256_and_si256(_mm256_cmpgt_epi16(x, _mm256_set1_epi16(u'A' - 1)),
+                                                _mm256_cmpgt_epi16(_mm256_set1_epi16(u'Z' + 1), x));
+    return _mm256_and_si256(upperAscii, _mm256_set1_epi16(0x20));
+}
+
+// The lower-case deltas of the 16 units x of a block: ASCII lanes as above,
+// the others gather 32 bits at their unit's entry and keep the low 16 (a
+// half of ASCII gathers none).
+__attribute__((target("avx2"), always_inline)) inline __m256i gatherLowerDeltas(__m256i x)
+{
+    const __m256i asciiDelta = asciiLowerDeltas(x);
+    const __m256i beyond = _mm256_xor_si256(
+        _mm256_cmpeq_epi16(_mm256_and_si256(x, _mm256_set1_epi16(short(0xFF80))), _mm256_setzero_si256()),
+        _mm256_set1_epi16(-1));
+    const int* table = reinterpret_cast<const int*>(zvBmpLowerDelta);
+    const __m256i low = _mm256_set1_epi32(0xFFFF);
+    __m256i d0 = _mm256_cvtepu16_epi32(_mm256_castsi256_si128(asciiDelta));
+    __m256i d1 = _mm256_cvtepu16_epi32(_mm256_extracti128_si256(asciiDelta, 1));
+    const __m128i beyond0 = _mm256_castsi256_si128(beyond);
+    const __m128i beyond1 = _mm256_extracti128_si256(beyond, 1);
+    if (!_mm_testz_si128(beyond0, beyond0))
+        d0 = _mm256_and_si256(_mm256_mask_i32gather_epi32(d0, table, _mm256_cvtepu16_epi32(_mm256_castsi256_si128(x)),
+                                                          _mm256_cvtepi16_epi32(beyond0), 2),
+                              low);
+    if (!_mm_testz_si128(beyond1, beyond1))
+        d1 = _mm256_and_si256(
+            _mm256_mask_i32gather_epi32(d1, table, _mm256_cvtepu16_epi32(_mm256_extracti128_si256(x, 1)),
+                                        _mm256_cvtepi16_epi32(beyond1), 2),
+            low);
+    return _mm256_permute4x64_epi64(_mm256_packus_epi32(d0, d1), 0xD8);
+}
+
+// Lower-cases the block of 16 units at src (x) to dest by their deltas d.
+// Returns the first unit that does not map to one unit on its own (nor, with
+// the source at hand, in its context), or 16; the units before it are
+// written.
+template <int kMode>
+__attribute__((target("avx2"), always_inline)) inline unsigned int lowerBlockByDeltas(IUChar* dest, const IUChar* src,
+                                                                                     __m256i x, __m256i d,
+                                                                                     const ZvBlockContext* context)
+{
+    const __m256i mapped = _mm256_add_epi16(x, d);
+    __m256i others = _mm256_cmpeq_epi16(d, _mm256_set1_epi16(short(ZV_BMP_NOT_ONE_UNIT)));
+    if (kMode & ZV_BLOCK_TURKISH)
+        others = _mm256_or_si256(others, _mm256_or_si256(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(short(u'I'))),
+                                                         _mm256_or_si256(_mm256_cmpeq_epi16(x, _mm256_set1_epi16(0x130)),
+                                                                         _mm256_cmpeq_epi16(x, _mm256_set1_epi16(0x307)))));
+    if (_mm256_testz_si256(others, others)) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest), mapped);
+        return 16;
+    }
+    IUChar block[16];
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(block), mapped);
+    unsigned int stop = 16;
+    for (std::uint32_t lanes = static_cast<std::uint32_t>(_mm256_movemask_epi8(others)) & 0x55555555u; lanes != 0;
+         lanes &= lanes - 1) {
+        const unsigned int k = static_cast<unsigned>(__builtin_ctz(lanes)) / 2;
+        block[k] = src[k];
+        if (kMode == ZV_BLOCK_PLAIN || !mapLaneInContext<kMode>(block, k, context, false)) {
+            stop = k;
+            break;
+        }
+    }
+    std::memcpy(dest, block, stop * sizeof(IUChar));
+    return stop;
+}
+
 template <int kMode>
 __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const IUChar* src, unsigned int n,
                                                              bool upper, const ZvBlockContext* source)
@@ -281,6 +352,135 @@ __attribute__((target("avx2"))) unsigned int mapOneToOneAvx2(IUChar* dest, const
             return i + stop;
     }
     return i;
+}
+
+// The lower-case ASCII run at the start of src[0, n) (without the Turkish
+// capital I in those rules), 32 units at a time, to dest; returns its length.
+template <int kMode>
+__attribute__((target("avx2"), noinline)) unsigned int lowerAsciiRunAvx2(IUChar* dest, const IUChar* src,
+                                                                         unsigned int n)
+{
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i own = _mm256_set1_epi16(short(u'I'));
+    const __m256i below = _mm256_set1_epi16(short(u'A' - 1));
+    const __m256i beyond = _mm256_set1_epi16(short(u'Z' + 1));
+    const __m256i bit = _mm256_set1_epi16(0x20);
+    unsigned int i = 0;
+    // Runs of ASCII 32 units at a time.
+    for (; i + 32 <= n; i += 32) {
+        const __m256i x0 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const __m256i x1 = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i + 16));
+        if (!_mm256_testz_si256(_mm256_or_si256(x0, x1), high))
+            break;
+        if (kMode & ZV_BLOCK_TURKISH) {
+            const __m256i mine = _mm256_or_si256(_mm256_cmpeq_epi16(x0, own), _mm256_cmpeq_epi16(x1, own));
+            if (!_mm256_testz_si256(mine, mine))
+                break;
+        }
+        const __m256i l0 = _mm256_and_si256(_mm256_cmpgt_epi16(x0, below), _mm256_cmpgt_epi16(beyond, x0));
+        const __m256i l1 = _mm256_and_si256(_mm256_cmpgt_epi16(x1, below), _mm256_cmpgt_epi16(beyond, x1));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_xor_si256(x0, _mm256_and_si256(l0, bit)));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i + 16), _mm256_xor_si256(x1, _mm256_and_si256(l1, bit)));
+    }
+    return i;
+}
+
+#define ZV_AVX512_TARGET "avx2,avx512f,avx512bw,avx512vl"
+
+// The lower-case deltas of a block whose units beyond ASCII lie within
+// kLowerRows rows of 64 units (one script, as a rule): looked up in the rows
+// of the table they take, by word permutes; by gathers in other blocks.
+const unsigned int kLowerRows = 4;
+__attribute__((target(ZV_AVX512_TARGET), always_inline)) inline __m256i lowerDeltasAvx512(const IUChar* src, __m256i x)
+{
+    const __mmask16 beyond = _mm256_cmpgt_epu16_mask(x, _mm256_set1_epi16(0x7F));
+    const __m256i far = _mm256_mask_blend_epi16(beyond, _mm256_set1_epi16(-1), x);
+    const __m256i near = _mm256_maskz_mov_epi16(beyond, x);
+    const unsigned int least = static_cast<unsigned int>(_mm_extract_epi16(
+        _mm_minpos_epu16(_mm_min_epu16(_mm256_castsi256_si128(far), _mm256_extracti128_si256(far, 1))), 0));
+    const __m128i most = _mm_max_epu16(_mm256_castsi256_si128(near), _mm256_extracti128_si256(near, 1));
+    const unsigned int greatest =
+        0xFFFFu - static_cast<unsigned int>(_mm_extract_epi16(_mm_minpos_epu16(_mm_xor_si128(most, _mm_set1_epi16(-1))), 0));
+    // Units beyond ASCII that all map to themselves (CJK), or none at all.
+    if (least >= zvBmpLowerSame[0] && greatest <= zvBmpLowerSame[1])
+        return asciiLowerDeltas(x);
+    const unsigned int base = least & ~63u;
+    if (greatest - base >= 64 * kLowerRows)
+        return gatherLowerDeltas(x);
+    const IUChar* row = reinterpret_cast<const IUChar*>(zvBmpLowerDelta) + base;
+    // (512-bit forms that leave no lane undefined, for GCC 12's warnings)
+    const __m512i index = _mm512_sub_epi16(_mm512_maskz_loadu_epi16(0xFFFF, src), _mm512_set1_epi16(short(base)));
+    const __m512i rowOf = _mm512_srli_epi16(index, 6);
+    __m512i d = _mm512_permutex2var_epi16(_mm512_loadu_si512(row), index, _mm512_loadu_si512(row + 32));
+    // The next rows as far as the block reaches (within the table: the
+    // greatest unit is at least in the row before).
+    for (unsigned int r = 1; r < kLowerRows && greatest - base >= 64 * r; ++r) {
+        const __m512i next =
+            _mm512_permutex2var_epi16(_mm512_loadu_si512(row + 64 * r), index, _mm512_loadu_si512(row + 64 * r + 32));
+        d = _mm512_mask_blend_epi16(_mm512_cmpeq_epi16_mask(rowOf, _mm512_set1_epi16(short(r))), d, next);
+    }
+    return _mm256_mask_blend_epi16(beyond, asciiLowerDeltas(x), _mm512_maskz_extracti64x4_epi64(0xF, d, 0));
+}
+
+// mapOneToOneAvx2 in lower case, with the table looked up by row.
+template <int kMode>
+__attribute__((target(ZV_AVX512_TARGET))) unsigned int lowerOneToOneAvx512(IUChar* dest, const IUChar* src,
+                                                                          unsigned int n,
+                                                                          const ZvBlockContext* source)
+{
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i own = _mm256_set1_epi16(short(u'I')); // Turkish
+    // Runs of ASCII 32 units at a time, as mapOneToOneAvx2 maps them.
+    unsigned int i = lowerAsciiRunAvx2<kMode>(dest, src, n);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const bool ascii = _mm256_testz_si256(x, high) &&
+                           (!(kMode & ZV_BLOCK_TURKISH) || _mm256_testz_si256(_mm256_cmpeq_epi16(x, own), high));
+        if (ascii) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_add_epi16(x, asciiLowerDeltas(x)));
+            continue;
+        }
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = lowerBlockByDeltas<kMode>(dest + i, src + i, x, lowerDeltasAvx512(src + i, x), &context);
+        if (stop != 16)
+            return i + stop;
+    }
+    return i;
+}
+
+// The same where AVX-512 is missing: the table looked up by gathers.
+template <int kMode>
+__attribute__((target("avx2"))) unsigned int lowerOneToOneAvx2(IUChar* dest, const IUChar* src, unsigned int n,
+                                                         const ZvBlockContext* source)
+{
+    ZvBlockContext context = kMode != ZV_BLOCK_PLAIN ? *source : ZvBlockContext();
+    const __m256i high = _mm256_set1_epi16(short(0xFF80));
+    const __m256i own = _mm256_set1_epi16(short(u'I')); // Turkish
+    // Runs of ASCII 32 units at a time, as mapOneToOneAvx2 maps them.
+    unsigned int i = lowerAsciiRunAvx2<kMode>(dest, src, n);
+    for (; i + 16 <= n; i += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(src + i));
+        const bool ascii = _mm256_testz_si256(x, high) &&
+                           (!(kMode & ZV_BLOCK_TURKISH) || _mm256_testz_si256(_mm256_cmpeq_epi16(x, own), high));
+        if (ascii) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dest + i), _mm256_add_epi16(x, asciiLowerDeltas(x)));
+            continue;
+        }
+        if (kMode != ZV_BLOCK_PLAIN)
+            context.at = source->at + i;
+        const unsigned int stop = lowerBlockByDeltas<kMode>(dest + i, src + i, x, gatherLowerDeltas(x), &context);
+        if (stop != 16)
+            return i + stop;
+    }
+    return i;
+}
+
+inline bool cpuHasAvx512()
+{
+    return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+           __builtin_cpu_supports("avx512vl");
 }
 #endif
 
@@ -358,6 +558,30 @@ inline unsigned int mapOneToOne(IUChar* dest, const IUChar* src, unsigned int n,
                                 const ZvBlockContext* source)
 {
 #if defined(ZV_HAVE_AVX2_PATH)
+    if (!upper && cpuHasAvx512()) {
+        switch (mode) {
+        case ZV_BLOCK_SIGMA:
+            return lowerOneToOneAvx512<ZV_BLOCK_SIGMA>(dest, src, n, source);
+        case ZV_BLOCK_TURKISH:
+            return lowerOneToOneAvx512<ZV_BLOCK_TURKISH>(dest, src, n, source);
+        case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+            return lowerOneToOneAvx512<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, source);
+        default:
+            return lowerOneToOneAvx512<ZV_BLOCK_PLAIN>(dest, src, n, source);
+        }
+    }
+    if (!upper && zvcp::cpuHasAvx2()) {
+        switch (mode) {
+        case ZV_BLOCK_SIGMA:
+            return lowerOneToOneAvx2<ZV_BLOCK_SIGMA>(dest, src, n, source);
+        case ZV_BLOCK_TURKISH:
+            return lowerOneToOneAvx2<ZV_BLOCK_TURKISH>(dest, src, n, source);
+        case ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA:
+            return lowerOneToOneAvx2<ZV_BLOCK_TURKISH | ZV_BLOCK_SIGMA>(dest, src, n, source);
+        default:
+            return lowerOneToOneAvx2<ZV_BLOCK_PLAIN>(dest, src, n, source);
+        }
+    }
     if (zvcp::cpuHasAvx2()) {
         switch (mode) {
         case ZV_BLOCK_SIGMA:

@@ -294,6 +294,25 @@ TEST(ZvUChar, BmpTableAgreesWithTheTriesOnEveryUnit)
     }
 }
 
+// The one-stage lower-case table: each unit's one-unit mapping, the marker
+// wherever the two-stage table has another length, and its run of units
+// that map to themselves.
+TEST(ZvUChar, OneStageLowerTableAgreesWithTheTwoStageTable)
+{
+    for (unsigned u = 0; u < 0x10000; ++u) {
+        const std::uint32_t e = zvuchar::bmpCaseEntry(false, char16_t(u));
+        if (zvuchar::bmpCaseLength(e) == 1)
+            ASSERT_EQ(char16_t(u + zvBmpLowerDelta[u]), char16_t(u + e)) << std::hex << u;
+        else
+            ASSERT_EQ(zvBmpLowerDelta[u], ZV_BMP_NOT_ONE_UNIT) << std::hex << u;
+    }
+    EXPECT_EQ(zvBmpLowerDelta[0x10000], 0) << "read as the high half of the last entry";
+    ASSERT_LE(zvBmpLowerSame[0], 0x4E00);
+    ASSERT_GE(zvBmpLowerSame[1], 0x9FFF);
+    for (unsigned u = zvBmpLowerSame[0]; u <= zvBmpLowerSame[1]; ++u)
+        ASSERT_EQ(zvBmpLowerDelta[u], 0) << std::hex << u;
+}
+
 // The engine string's vector and table path against the per-code-point
 // mapping of zvuchar.h and ICU: every BMP unit but NUL (lone surrogates included)
 // in each language, between cased ASCII letters that put it at every
@@ -327,6 +346,49 @@ TEST(ZvUChar, EngineStringFastPathAgreesOnEveryBmpUnitInEveryLanguage)
                 const std::u16string perCodePoint = ourMap(text, upper, language);
                 ASSERT_EQ(fast, perCodePoint) << (upper ? "upper " : "lower ") << hex(text);
                 ASSERT_EQ(fast, icuMap(text, upper, language)) << (upper ? "upper " : "lower ") << hex(text);
+            }
+        }
+    }
+}
+
+// The first difference of two mappings, with the units around it.
+std::string firstDifference(const std::u16string& a, const std::u16string& b)
+{
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at])
+        ++at;
+    const std::size_t from = at < 8 ? 0 : at - 8;
+    return "at " + std::to_string(at) + " of " + std::to_string(a.size()) + "/" + std::to_string(b.size()) + ": " +
+           hex(a.substr(from, 24)) + "| " + hex(b.substr(from, 24));
+}
+
+// Every BMP unit in blocks dense with units beyond ASCII (mapped aside, the
+// blocks all by table): in order, and shuffled within windows of 64 to 320
+// units (a block's units one to five 64-unit rows apart) and over the whole
+// BMP; each text shifted against the vector blocks by a few ASCII letters.
+TEST(ZvUChar, DenseBlocksOfEveryBmpUnitLowerCaseAsIcu)
+{
+    const unsigned kWindows[] = {1, 64, 128, 256, 320, 0xFFFF};
+    for (const char* name : {"en_US", "tr_TR", "lt_LT"}) {
+        ZvLocale* made = nullptr;
+        ASSERT_EQ(ZvLocale::create(name, made), 0) << name;
+        std::unique_ptr<ZvLocale> locale(made);
+        for (unsigned window : kWindows) {
+            std::u16string units;
+            for (unsigned start = 1; start <= 0xFFFF; start += window) {
+                const unsigned size = start + window <= 0x10000 ? window : 0x10000 - start;
+                for (unsigned k = 0; k < size; ++k)
+                    units += char16_t(start + (k * 37u) % size); // 37 is prime to every window
+            }
+            ASSERT_EQ(units.size(), 0xFFFFu);
+            for (const char16_t* shift : {u"", u"A", u"Hello, ", u"ABCDEFGHIJKLMNO"}) {
+                const std::u16string text = shift + units;
+                ZvUString s(text.data(), unsigned(text.size()));
+                s.makeLower(locale.get());
+                const std::u16string ours(s.getBuffer(), s.getLength());
+                const std::u16string icu = icuMap(text, false, locale->getLanguage());
+                ASSERT_TRUE(ours == icu) << name << ", window " << window << ", shift "
+                                         << std::u16string(shift).size() << ", " << firstDifference(ours, icu);
             }
         }
     }

@@ -354,6 +354,42 @@ TEST(ZvUString, CaseMapping)
     }
 }
 
+// Blocks of 16 units dense with letters beyond ASCII lower-case by table
+// (their rows, or gathered, or skipped as mapping to themselves): each
+// piece twice (mapped in its own buffer), and all of them three times over
+// (mapped aside). The mappings are ICU's (u_strToLower, root language).
+TEST(ZvUString, DenseTextLowerCasesByTable)
+{
+    const struct {
+        const char16_t* in;
+        const char16_t* lower;
+    } kPieces[] = {
+        {u"\u039f\u0394\u039f\u03a3 \u0391\u0398\u0397\u039d\u03a9\u039d \u039a\u0391\u0399 \u0398\u0395\u03a3\u03a3\u0391\u039b\u039f\u039d\u0399\u039a\u0397\u03a3 ",
+         u"\u03bf\u03b4\u03bf\u03c2 \u03b1\u03b8\u03b7\u03bd\u03c9\u03bd \u03ba\u03b1\u03b9 \u03b8\u03b5\u03c3\u03c3\u03b1\u03bb\u03bf\u03bd\u03b9\u03ba\u03b7\u03c2 "}, // Greek, one row, final sigma
+        {u"\u041c\u041e\u0421\u041a\u0412\u0410 \u0418 \u0421\u0410\u041d\u041a\u0422-\u041f\u0415\u0422\u0415\u0420\u0411\u0423\u0420\u0413 \u0401\u0416\u0418\u041a \u0402\u0415\u040b ",
+         u"\u043c\u043e\u0441\u043a\u0432\u0430 \u0438 \u0441\u0430\u043d\u043a\u0442-\u043f\u0435\u0442\u0435\u0440\u0431\u0443\u0440\u0433 \u0451\u0436\u0438\u043a \u0452\u0435\u045b "}, // Cyrillic, two rows
+        {u"\u0141\u00d3D\u0179 \u011e\u00dc\u015e \u01c4\u01c5\u01c6 \u1e9e \u00c0\u00c9\u00ce\u00d5\u00dc ",
+         u"\u0142\u00f3d\u017a \u011f\u00fc\u015f \u01c6\u01c6\u01c6 \u00df \u00e0\u00e9\u00ee\u00f5\u00fc "}, // Latin, rows far apart
+        {u"\u65e5\u672c\u8a9e\uff21\uff22\uff23\u4e2d\u6587\u5b57\u7b26\uff38\uff39\uff3a\u3002",
+         u"\u65e5\u672c\u8a9e\uff41\uff42\uff43\u4e2d\u6587\u5b57\u7b26\uff58\uff59\uff5a\u3002"}, // CJK and full-width capitals
+        {u"\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3068\u4e2d\u6587\u5b57\u7b26\u3002\u65e5\u672c\u8a9e\u306e\u6587",
+         u"\u65e5\u672c\u8a9e\u306e\u6587\u7ae0\u3068\u4e2d\u6587\u5b57\u7b26\u3002\u65e5\u672c\u8a9e\u306e\u6587"}, // CJK alone
+        {u"\u0130STANBUL \u0130ZM\u0130R \u011e\u00dc\u015e\u00d6\u00c7 ",
+         u"i\u0307stanbul i\u0307zmi\u0307r \u011f\u00fc\u015f\u00f6\u00e7 "}, // a capital I with dot grows
+    };
+    std::u16string all, allLower;
+    for (const auto& p : kPieces) {
+        ZvUString s((std::u16string(p.in) + p.in).c_str());
+        s.makeLower(nullptr);
+        EXPECT_EQ(text(s), std::u16string(p.lower) + p.lower);
+        all += p.in;
+        allLower += p.lower;
+    }
+    ZvUString s((all + all + all).c_str());
+    s.makeLower(nullptr);
+    EXPECT_EQ(text(s), allLower + allLower + allLower);
+}
+
 TEST(ZvUString, AssignMbcsWithoutLocaleIsUtf8)
 {
     ZvUString s;

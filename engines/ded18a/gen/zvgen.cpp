@@ -287,7 +287,8 @@ std::uint32_t greekLetter(UChar32 c, const icu::Normalizer2& nfd)
 
 // The two-stage BMP table of the root language's full mappings (see
 // zvuchar_data.h); multi-unit mappings point into strings (zvCaseStrings).
-bool bmpCaseTable(std::string& out, const char* name, bool upper, std::u16string& strings)
+// With `direct`, also the one-stage table of the one-unit mappings' deltas.
+bool bmpCaseTable(std::string& out, const char* name, bool upper, std::u16string& strings, bool direct)
 {
     std::vector<std::uint32_t> values(0x10000);
     for (UChar32 c = 0; c < 0x10000; ++c) {
@@ -310,6 +311,14 @@ bool bmpCaseTable(std::string& out, const char* name, bool upper, std::u16string
             return false;
         }
     }
+    std::vector<std::uint16_t> deltas(0x10001); // and 0 after the last, for 32-bit reads
+    for (std::size_t u = 0; u < 0x10000; ++u) {
+        const std::uint32_t v = values[u];
+        if ((v >> ZV_BMP_LENGTH_SHIFT & ZV_BMP_LENGTH_MASK) != 1)
+            deltas[u] = ZV_BMP_NOT_ONE_UNIT;
+        else if ((deltas[u] = static_cast<std::uint16_t>(v & 0xFFFFu)) == ZV_BMP_NOT_ONE_UNIT)
+            return false; // a real delta where the marker is
+    }
     std::vector<std::uint16_t> index;
     std::vector<std::uint32_t> data;
     for (std::size_t block = 0; block < kZvBmpIndexSize; ++block) {
@@ -327,6 +336,21 @@ bool bmpCaseTable(std::string& out, const char* name, bool upper, std::u16string
     out += "} // namespace\n\n";
     array(out, "std::uint16_t", std::string(name) + "Index", index.data(), index.size());
     array(out, "std::uint32_t", std::string(name) + "Data", data.data(), data.size());
+    if (direct) {
+        array(out, "std::uint16_t", std::string(name) + "Delta", deltas.data(), deltas.size());
+        // The longest run of units that map to themselves.
+        std::uint16_t same[2] = {1, 0};
+        for (std::size_t u = 0, first = 0; u <= 0x10000; ++u) {
+            if (u < 0x10000 && deltas[u] == 0)
+                continue;
+            if (u > first && u - first > static_cast<std::size_t>(same[1] - same[0] + 1)) {
+                same[0] = static_cast<std::uint16_t>(first);
+                same[1] = static_cast<std::uint16_t>(u - 1);
+            }
+            first = u + 1;
+        }
+        array(out, "std::uint16_t", std::string(name) + "Same", same, 2);
+    }
     out += "\nnamespace {\n";
     return true;
 }
@@ -379,7 +403,8 @@ bool writeUnicode(const std::string& dir)
             dot = ZV_DOT_OTHER_ACCENT;
         props[c] = p | dot << ZV_PROP_DOT_SHIFT;
     }
-    if (!bmpCaseTable(out, "zvBmpUpper", true, strings) || !bmpCaseTable(out, "zvBmpLower", false, strings)) {
+    if (!bmpCaseTable(out, "zvBmpUpper", true, strings, false) ||
+        !bmpCaseTable(out, "zvBmpLower", false, strings, true)) {
         std::fprintf(stderr, "zvgen: a BMP case mapping does not fit its table\n");
         return false;
     }
