@@ -180,6 +180,26 @@ bool writePages(const std::string& dir)
 
 // ---- Unicode data ----
 
+// The two stages of a table over values, 128 values a block: each of the
+// first blocks stored once in data (equal blocks shared), index giving each
+// block's place in data.
+void shareBlocks(const std::vector<std::uint32_t>& values, std::size_t blocks, std::vector<std::uint16_t>& index,
+                 std::vector<std::uint32_t>& data)
+{
+    for (std::size_t block = 0; block < blocks; ++block) {
+        const std::uint32_t* v = &values[block * 128];
+        std::size_t found = data.size();
+        for (std::size_t b = 0; b < data.size(); b += 128)
+            if (std::memcmp(&data[b], v, 128 * sizeof *v) == 0) {
+                found = b;
+                break;
+            }
+        if (found == data.size())
+            data.insert(data.end(), v, v + 128);
+        index.push_back(static_cast<std::uint16_t>(found / 128));
+    }
+}
+
 struct TrieWriter {
     std::string& out;
 
@@ -193,18 +213,7 @@ struct TrieWriter {
         limit = (limit + 127) / 128 * 128;
         std::vector<std::uint16_t> index;
         std::vector<std::uint32_t> data;
-        for (std::uint32_t block = 0; block < limit / 128; ++block) {
-            const std::uint32_t* v = &values[block * 128];
-            std::size_t found = data.size();
-            for (std::size_t b = 0; b < data.size(); b += 128)
-                if (std::memcmp(&data[b], v, 128 * sizeof *v) == 0) {
-                    found = b;
-                    break;
-                }
-            if (found == data.size())
-                data.insert(data.end(), v, v + 128);
-            index.push_back(static_cast<std::uint16_t>(found / 128));
-        }
+        shareBlocks(values, limit / 128, index, data);
         array(out, "std::uint16_t", name + "Index", index.data(), index.size());
         array(out, "std::uint32_t", name + "Data", data.data(), data.size());
         out += "} // namespace\n\nextern const ZvCodePointTrie " + name + " = {" + name + "Index, " + name + "Data, " +
@@ -321,18 +330,7 @@ bool bmpCaseTable(std::string& out, const char* name, bool upper, std::u16string
     }
     std::vector<std::uint16_t> index;
     std::vector<std::uint32_t> data;
-    for (std::size_t block = 0; block < kZvBmpIndexSize; ++block) {
-        const std::uint32_t* v = &values[block * 128];
-        std::size_t found = data.size();
-        for (std::size_t b = 0; b < data.size(); b += 128)
-            if (std::memcmp(&data[b], v, 128 * sizeof *v) == 0) {
-                found = b;
-                break;
-            }
-        if (found == data.size())
-            data.insert(data.end(), v, v + 128);
-        index.push_back(static_cast<std::uint16_t>(found / 128));
-    }
+    shareBlocks(values, kZvBmpIndexSize, index, data);
     out += "} // namespace\n\n";
     array(out, "std::uint16_t", std::string(name) + "Index", index.data(), index.size());
     array(out, "std::uint32_t", std::string(name) + "Data", data.data(), data.size());
