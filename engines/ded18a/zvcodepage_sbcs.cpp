@@ -111,7 +111,9 @@ __attribute__((target("avx2"))) std::size_t sbcsWidenAvx2(const unsigned char* s
     return i;
 }
 
-__attribute__((target("avx2"))) std::size_t sbcsNarrowAvx2(const IUChar* src, std::size_t n, char* dst,
+// Aligned to a cache line: where the linker happened to put it, its loop ran
+// a third slower (measured 1.40 against 1.87 µs for 64 KiB).
+__attribute__((target("avx2"), aligned(64))) std::size_t sbcsNarrowAvx2(const IUChar* src, std::size_t n, char* dst,
                                                             const std::uint8_t* table, char sub, bool latin1)
 {
     const __m256i zero = _mm256_setzero_si256();
