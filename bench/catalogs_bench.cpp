@@ -8,6 +8,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_catalog.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -19,14 +21,9 @@
 
 namespace {
 
-const int kMessages = 10000;
+using namespace benchcatalog;
 
-// The message numbers, and a look-up order that is not the file's.
-int numberOf(int i)
-{
-    return 20000 + i * 3;
-}
-
+// A look-up order that is not the file's.
 std::vector<int> lookupOrder()
 {
     std::vector<int> order;
@@ -36,42 +33,6 @@ std::vector<int> lookupOrder()
         order.push_back(numberOf(static_cast<int>(state % kMessages)));
     }
     return order;
-}
-
-std::u16string textOf(int i)
-{
-    const std::string text = "Message " + std::to_string(i) + ": the operation on \"%S\" failed with code %d.";
-    return std::u16string(text.begin(), text.end());
-}
-
-// The catalog file, written once into a folder of its own.
-struct CatalogFile {
-    CatalogFile()
-    {
-        char pattern[] = "/tmp/zdz-catalogs-bench-XXXXXX";
-        m_sDir = mkdtemp(pattern);
-        m_sPath = m_sDir + "/bench.msg";
-        std::FILE* file = std::fopen(m_sPath.c_str(), "wb");
-        std::fputs("$ 10,000 messages\n$quote \"\n", file);
-        for (int i = 0; i < kMessages; ++i) {
-            const std::u16string text = textOf(i);
-            std::fprintf(file, "%d %s\n", numberOf(i), std::string(text.begin(), text.end()).c_str());
-        }
-        std::fclose(file);
-    }
-    ~CatalogFile()
-    {
-        std::remove(m_sPath.c_str());
-        rmdir(m_sDir.c_str());
-    }
-    std::string m_sDir;
-    std::string m_sPath;
-};
-
-const CatalogFile& catalogFile()
-{
-    static CatalogFile file;
-    return file;
 }
 
 void BM_ReadCatalogFile(benchmark::State& state)

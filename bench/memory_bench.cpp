@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_catalog.h"
+
 #include <malloc.h>
 
 #include <atomic>
@@ -63,6 +65,8 @@ void operator delete[](void* p, std::size_t) noexcept { release(p); }
 
 namespace {
 
+using namespace benchcatalog;
+
 std::u16string unitsOf(int count)
 {
     std::u16string text;
@@ -105,40 +109,6 @@ void BM_U16StringBytes(benchmark::State& state)
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_U16StringBytes)->Arg(1)->Arg(11)->Arg(12)->Arg(1000);
-
-// The catalog of catalogs_bench: 10,000 messages of about 60 characters.
-const int kMessages = 10000;
-
-struct CatalogFile {
-    CatalogFile()
-    {
-        char pattern[] = "/tmp/zdz-memory-bench-XXXXXX";
-        m_sDir = mkdtemp(pattern);
-        m_sPath = m_sDir + "/bench.msg";
-        std::FILE* file = std::fopen(m_sPath.c_str(), "wb");
-        std::fputs("$ 10,000 messages\n$quote \"\n", file);
-        for (int i = 0; i < kMessages; ++i)
-            std::fprintf(file, "%d Message %d: the operation on \"%%S\" failed with code %%d.\n", 20000 + i * 3, i);
-        m_nSize = std::ftell(file);
-        std::fclose(file);
-    }
-    ~CatalogFile()
-    {
-        std::remove(m_sPath.c_str());
-        rmdir(m_sDir.c_str());
-    }
-    std::string m_sDir;
-    std::string m_sPath;
-    long m_nSize = 0;
-};
-
-// The process's private memory in bytes (resident pages no other process
-// shares), from /proc/self/smaps_rollup; -1 where that cannot be read.
-const CatalogFile& catalogFile()
-{
-    static CatalogFile file;
-    return file;
-}
 
 long long privateBytes()
 {
