@@ -78,27 +78,10 @@ void releaseAsciiTrails(ZvCodePageTables& t)
                 t.toNodes[node * 256 + b] = ZV_TO_ILLEGAL;
 }
 
-// The character a packed from-entry reads back as; 0xFFFFFFFF when the
-// bytes are not one whole character.
-std::uint32_t readBack(const ZvCodePageTables& t, ZvCodePage::EKind kind, std::uint32_t e)
+} // namespace
+
+std::uint32_t zvDecodeThroughTrie(const ZvCodePageTables& t, std::uint32_t e, std::uint32_t none)
 {
-    const std::uint32_t none = 0xFFFFFFFFu;
-    if (kind == ZvCodePage::ISO2022JP) {
-        int set = static_cast<int>(e >> 24) - 1;
-        unsigned int b1 = e & 0xFF, b2 = (e >> 8) & 0xFF;
-        switch (set) {
-        case ZV_JIS_ASCII:
-            return (b1 >= 0x80 || b1 == 0x1B || b1 == 0x0E || b1 == 0x0F) ? none : b1;
-        case ZV_JIS_ROMAN:
-            return (b1 >= 0x21 && b1 <= 0x7E) ? t.jisRoman[b1] : none;
-        case ZV_JIS_X0208:
-            if (b1 < 0x21 || b1 > 0x7E || b2 < 0x21 || b2 > 0x7E)
-                return none;
-            return t.jis0208[(b1 - 0x21) * 94 + (b2 - 0x21)];
-        default:
-            return none;
-        }
-    }
     unsigned char bytes[4];
     int n = 0;
     for (std::uint32_t v = e; v != 0 || n == 0; v >>= 8)
@@ -120,6 +103,32 @@ std::uint32_t readBack(const ZvCodePageTables& t, ZvCodePage::EKind kind, std::u
         return (i == n - 1 && !(entry & ZV_TO_TAGS)) ? entry : none;
     }
     return none;
+}
+
+namespace {
+
+// The character a packed from-entry reads back as; 0xFFFFFFFF when the
+// bytes are not one whole character.
+std::uint32_t readBack(const ZvCodePageTables& t, ZvCodePage::EKind kind, std::uint32_t e)
+{
+    const std::uint32_t none = 0xFFFFFFFFu;
+    if (kind == ZvCodePage::ISO2022JP) {
+        int set = static_cast<int>(e >> 24) - 1;
+        unsigned int b1 = e & 0xFF, b2 = (e >> 8) & 0xFF;
+        switch (set) {
+        case ZV_JIS_ASCII:
+            return (b1 >= 0x80 || b1 == 0x1B || b1 == 0x0E || b1 == 0x0F) ? none : b1;
+        case ZV_JIS_ROMAN:
+            return (b1 >= 0x21 && b1 <= 0x7E) ? t.jisRoman[b1] : none;
+        case ZV_JIS_X0208:
+            if (b1 < 0x21 || b1 > 0x7E || b2 < 0x21 || b2 > 0x7E)
+                return none;
+            return t.jis0208[(b1 - 0x21) * 94 + (b2 - 0x21)];
+        default:
+            return none;
+        }
+    }
+    return zvDecodeThroughTrie(t, e, none);
 }
 
 // A conversion never turns one character into another: a character whose

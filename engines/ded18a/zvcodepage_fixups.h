@@ -40,6 +40,11 @@ extern const unsigned int kZvByteFixCount;
 extern const ZvPrivateRun kZvPrivateRuns[];
 extern const unsigned int kZvPrivateRunCount;
 
+// The character the packed bytes e (first byte lowest) decode as through
+// the raw byte trie (toNodes, gb4), as the converter reads them; none when
+// they are not one whole character.
+std::uint32_t zvDecodeThroughTrie(const ZvCodePageTables& t, std::uint32_t e, std::uint32_t none);
+
 // Applies every correction for page id to its raw tables. May throw
 // std::bad_alloc (the tables grow); the tables are then to be discarded.
 void zvFixCodePageTables(unsigned int id, ZvCodePage::EKind kind, ZvCodePageTables& t);

@@ -126,29 +126,9 @@ bool buildNode(IcuConverter& cnv, ZvCodePageTables& t, std::size_t node, unsigne
 // when they are not one whole character.
 std::uint32_t decodePacked(const ZvCodePageTables& t, ZvCodePage::EKind kind, std::uint32_t e)
 {
-    unsigned char bytes[4];
-    int n = 0;
-    for (std::uint32_t v = e; v != 0 || n == 0; v >>= 8)
-        bytes[n++] = static_cast<unsigned char>(v);
     if (kind == ZvCodePage::SINGLE_BYTE)
-        return n == 1 ? t.sbcsTo[bytes[0]] : 0xFFFD;
-    std::size_t node = 0;
-    for (int i = 0; i < n; ++i) {
-        std::uint32_t entry = t.toNodes[node * 256 + bytes[i]];
-        if (entry & ZV_TO_CHILD) {
-            node = entry & ~ZV_TO_TAGS;
-            continue;
-        }
-        if (entry & ZV_TO_GB4) {
-            if (n != 4)
-                return 0xFFFD;
-            std::uint32_t linear = ((bytes[0] - 0x81u) * 10 + (bytes[1] - 0x30u)) * 1260 +
-                                   (bytes[2] - 0x81u) * 10 + (bytes[3] - 0x30u);
-            return linear < t.gb4.size() ? t.gb4[linear] : 0xFFFD;
-        }
-        return (i == n - 1 && !(entry & ZV_TO_TAGS)) ? entry : 0xFFFD;
-    }
-    return 0xFFFD;
+        return e <= 0xFF ? t.sbcsTo[e] : 0xFFFD;
+    return zvDecodeThroughTrie(t, e, 0xFFFD);
 }
 
 bool isSurrogate(std::uint32_t c)
