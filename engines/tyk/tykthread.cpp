@@ -5,13 +5,12 @@
 #include "tyk/tykthread.h"
 
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
 #include <vector>
 
+#include "sdkassert.h"
 #include "thread.h"
 
 namespace {
@@ -32,11 +31,28 @@ std::uint32_t nextNumber(std::atomic<std::uint32_t>& last)
 
 // The calling thread's identity, set when a manager starts it or on the
 // first getThreadSelf of any other thread.
-thread_local TYKThreadHandle t_self = {0, 0};
+constinit thread_local TYKThreadHandle t_self TYK_FAST_TLS = {0, 0};
 
 } // namespace
 
 struct TYKThreadManager::Record {
+    // Makes a new or reused record ready for a thread that spawn creates.
+    void prepare(State& state, std::uint32_t number, Entry entry, void* arg, bool suspended)
+    {
+        m_pState = &state;
+        m_nNumber = number;
+        m_pEntry = entry;
+        m_pArg = arg;
+        m_hThread = nullptr;
+        m_bCreating.store(true, std::memory_order_relaxed);
+        m_bEnded.store(false, std::memory_order_relaxed);
+        m_bAwaitingStart = suspended;
+        m_bSuspended = suspended;
+        m_bCancelled = false;
+        m_bDiscarded = false;
+        m_bJoining = false;
+    }
+
     State* m_pState = nullptr;     // the manager's state, one reference held by the thread
     std::uint32_t m_nNumber = 0;   // word 0 of the thread's handles
     Entry m_pEntry = nullptr;      // what the thread runs
@@ -46,21 +62,56 @@ struct TYKThreadManager::Record {
     // spawn takes it once; whoever waits for it counts itself in
     // State::m_nCreationWaiters first.
     std::atomic<bool> m_bCreating{true};
+    // The entry returned or exited the thread (or was discarded). Set by the
+    // thread without the lock, read under it; never cleared.
+    std::atomic<bool> m_bEnded{false};
     bool m_bAwaitingStart = false; // created suspended, entry not yet run
     bool m_bSuspended = false;     // marked by suspendThread or the creation flag
     bool m_bCancelled = false;     // marked by cancelThread
     bool m_bDiscarded = false;     // the manager went before the entry ran
-    bool m_bEnded = false;         // the entry returned or exited the thread (or was discarded)
     bool m_bJoining = false;       // someone is joining or reaping it
 };
 
+namespace {
+
+// The manager's lock: the threading library's own mutex, whose uncontended
+// paths are a few inline instructions, in the shape std::unique_lock wants.
+// A failure would be a relock or a stranger's release here: a broken
+// invariant, asserted.
+class StateMutex {
+public:
+    void lock()
+    {
+        const TYKSyncStatus status = m_mutex.acquire();
+        ZDZ_ASSERT(status == TYK_SYNC_SUCCESS);
+        (void)status;
+    }
+    void unlock()
+    {
+        const TYKSyncStatus status = m_mutex.release();
+        ZDZ_ASSERT(status == TYK_SYNC_SUCCESS);
+        (void)status;
+    }
+    TYKThreadMutex& mutex() { return m_mutex; }
+
+private:
+    TYKThreadMutex m_mutex;
+};
+
+using Lock = std::unique_lock<StateMutex>;
+
+} // namespace
+
 struct TYKThreadManager::State {
-    std::atomic<int> m_nRefs{1};        // the manager and each running thread
+    using Records = std::map<std::uint32_t, Record>;
+
     std::uint32_t m_nNumber = 0;        // word 1 of this manager's handles
-    mutable std::mutex m_mutex;         // guards everything below
-    std::condition_variable m_changed;  // any record changed
-    std::map<std::uint32_t, Record> m_records; // not yet joined; a record lives in its node
-    unsigned int m_nActive = 0;         // records not ended
+    mutable StateMutex m_mutex;         // guards everything below but the atomics
+    TYKCondition m_changed{m_mutex.mutex()}; // a record changed, or a thread ended with m_nEndWaiters set
+    Records m_records;                  // not yet joined; a record lives in its node
+    // The node of the last record forgotten, reused by the next spawn: a
+    // thread started and joined one at a time allocates nothing here.
+    Records::node_type m_spare;
     // Records whose thread spawn is still creating; lowered without the lock
     // (see Record::m_bCreating).
     std::atomic<unsigned int> m_nCreating{0};
@@ -73,6 +124,15 @@ struct TYKThreadManager::State {
     bool m_bWaitOnExit = true;          // the destructor waits for running threads
     bool m_bDestroying = false;         // the destructor has begun
 
+    // What an ending thread touches besides its record, together on a line
+    // of their own: the thread takes no lock and wakes nobody unless someone
+    // waits for ends (see EndOfThread).
+    alignas(64) std::atomic<int> m_nRefs{1}; // the manager and each running thread
+    std::atomic<unsigned int> m_nActive{0};  // records not ended; raised under the lock
+    // Threads in waitAll, counted before they test m_nActive, as the
+    // creation waiters are.
+    std::atomic<unsigned int> m_nEndWaiters{0};
+
     Record* find(const TYKThreadHandle& handle) const
     {
         if (handle.m_nManager != m_nNumber)
@@ -83,24 +143,58 @@ struct TYKThreadManager::State {
     Record* findLive(const TYKThreadHandle& handle) const
     {
         Record* record = find(handle);
-        return record && !record->m_bEnded ? record : nullptr;
+        return record && !record->m_bEnded.load() ? record : nullptr;
+    }
+    // A record for a new thread (lock held), in the spare node when there is
+    // one; null when memory ran out. number is taken as it is unless a
+    // record still holds it after the counter wrapped.
+    Record* addRecord(std::uint32_t& number)
+    {
+        while (m_records.count(number) != 0)
+            number = nextNumber(g_nLastThread);
+        if (m_spare) {
+            m_spare.key() = number;
+            return &m_records.insert(std::move(m_spare)).position->second;
+        }
+        try {
+            return &m_records.try_emplace(number).first->second;
+        } catch (const std::bad_alloc&) {
+            return nullptr;
+        }
+    }
+    // Takes the record out (lock held); its node becomes the spare, or is
+    // handed back to be freed once the lock is released.
+    Records::node_type forget(std::uint32_t number)
+    {
+        Records::node_type node = m_records.extract(number);
+        if (!m_spare)
+            m_spare = std::move(node);
+        return node;
     }
     // Waits (holding lock) until spawn has stored the record's thread.
-    void awaitCreated(std::unique_lock<std::mutex>& lock, const Record& record)
+    void awaitCreated(Lock& lock, const Record& record)
     {
         awaitCreation(lock, [&] { return !record.m_bCreating.load(); });
     }
     // Waits (holding lock) until every creation under way has ended.
-    void awaitAllCreated(std::unique_lock<std::mutex>& lock)
+    void awaitAllCreated(Lock& lock)
     {
         awaitCreation(lock, [&] { return m_nCreating.load() == 0; });
     }
     template <class Done>
-    void awaitCreation(std::unique_lock<std::mutex>& lock, Done done)
+    void awaitCreation(Lock& lock, Done done)
     {
         m_nCreationWaiters.fetch_add(1);
-        m_changed.wait(lock, done);
+        waitUntil(lock, done);
         m_nCreationWaiters.fetch_sub(1);
+    }
+    // Waits (holding lock) for m_changed until done() holds.
+    template <class Done>
+    void waitUntil(Lock& lock, Done done)
+    {
+        ZDZ_ASSERT(lock.owns_lock());
+        while (!done())
+            m_changed.wait();
     }
     // Joins the record's thread (lock not held) and gives its exit value.
     static void* joinThread(HANDLE thread)
@@ -122,18 +216,23 @@ namespace {
 
 // Marks the record ended when the thread leaves, whether its entry returned
 // or the thread exited through the platform (the stack is unwound then).
+// Only the record and the state's line of counters are touched, the lock
+// only when a waitAll waits: the thread counts itself out before reading the
+// waiters, and waitAll counts itself in before reading m_nActive (both
+// sequentially consistent), so one of them sees the other. The wake-up is
+// sent under the lock, which waitAll holds from its test until it sleeps.
 class EndOfThread {
 public:
     explicit EndOfThread(TYKThreadManager::Record& record) : m_rRecord(record) {}
     ~EndOfThread()
     {
         TYKThreadManager::State& state = *m_rRecord.m_pState;
-        {
-            std::lock_guard<std::mutex> lock(state.m_mutex);
-            m_rRecord.m_bEnded = true;
-            --state.m_nActive;
+        m_rRecord.m_bEnded.store(true);
+        state.m_nActive.fetch_sub(1);
+        if (state.m_nEndWaiters.load() != 0) {
+            std::lock_guard<StateMutex> lock(state.m_mutex);
+            state.m_changed.broadcast();
         }
-        state.m_changed.notify_all();
         state.release();
     }
     EndOfThread(const EndOfThread&) = delete;
@@ -156,8 +255,8 @@ void* threadMain(void* raw)
     // Only this thread changes m_bAwaitingStart after creation, so the
     // threads not created suspended start without taking the lock.
     if (record.m_bAwaitingStart) {
-        std::unique_lock<std::mutex> lock(state.m_mutex);
-        state.m_changed.wait(lock, [&] { return !record.m_bSuspended || record.m_bDiscarded; });
+        Lock lock(state.m_mutex);
+        state.waitUntil(lock, [&] { return !record.m_bSuspended || record.m_bDiscarded; });
         record.m_bAwaitingStart = false;
         if (record.m_bDiscarded)
             return nullptr;
@@ -178,7 +277,7 @@ TYKThreadManager::~TYKThreadManager()
     if (!m_pState)
         return;
     State& state = *m_pState;
-    std::unique_lock<std::mutex> lock(state.m_mutex);
+    Lock lock(state.m_mutex);
     state.m_bDestroying = true; // no suspension parks from now on
     const bool wait = state.m_bWaitOnExit;
     // With wait-on-exit, threads may go on spawning while we wait: rounds
@@ -198,12 +297,12 @@ TYKThreadManager::~TYKThreadManager()
                 record.m_bSuspended = false;
             }
             record.m_bJoining = true;
-            threads.emplace_back(&record, wait || record.m_bEnded || record.m_bDiscarded);
+            threads.emplace_back(&record, wait || record.m_bEnded.load() || record.m_bDiscarded);
         }
         if (threads.empty())
             break;
+        state.m_changed.broadcast();
         lock.unlock();
-        state.m_changed.notify_all();
         for (const auto& thread : threads) {
             if (thread.second)
                 State::joinThread(thread.first->m_hThread);
@@ -228,28 +327,20 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
     State& state = *m_pState;
     // Once the record is in the map, a reap may free it as soon as its
     // thread ends: spawn keeps what it needs afterwards in locals.
-    const std::uint32_t number = nextNumber(g_nLastThread);
+    std::uint32_t number = nextNumber(g_nLastThread);
     const std::uint32_t manager = state.m_nNumber;
     Record* created;
     {
-        std::lock_guard<std::mutex> lock(state.m_mutex);
+        std::lock_guard<StateMutex> lock(state.m_mutex);
         // Without wait-on-exit the destructor makes one pass: a thread
         // started after it would never be detached.
         if (state.m_bDestroying && !state.m_bWaitOnExit)
             return -1;
-        try {
-            created = &state.m_records.try_emplace(number).first->second;
-        } catch (const std::bad_alloc&) {
+        created = state.addRecord(number);
+        if (!created)
             return -1;
-        }
-        Record& record = *created;
-        record.m_pState = &state;
-        record.m_nNumber = number;
-        record.m_pEntry = entry;
-        record.m_pArg = arg;
-        record.m_bSuspended = (flags & CREATE_SUSPENDED) != 0;
-        record.m_bAwaitingStart = record.m_bSuspended;
-        ++state.m_nActive;
+        created->prepare(state, number, entry, arg, (flags & CREATE_SUSPENDED) != 0);
+        state.m_nActive.fetch_add(1, std::memory_order_relaxed);
         state.m_nCreating.fetch_add(1);
     }
     Record& record = *created;
@@ -259,12 +350,13 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
     const HANDLE thread = CreateThread(nullptr, 0, &threadMain, &record, 0);
     if (!thread) {
         state.m_nRefs.fetch_sub(1, std::memory_order_relaxed);
+        State::Records::node_type node;
         {
-            std::lock_guard<std::mutex> lock(state.m_mutex);
+            std::lock_guard<StateMutex> lock(state.m_mutex);
             state.m_nCreating.fetch_sub(1);
-            --state.m_nActive;
-            state.m_records.erase(number);
-            state.m_changed.notify_all(); // a destructor may wait for the creations to end
+            state.m_nActive.fetch_sub(1);
+            node = state.forget(number);
+            state.m_changed.broadcast(); // a destructor may wait for the creations to end
         }
         return -1;
     }
@@ -275,10 +367,10 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
     record.m_bCreating.store(false);
     state.m_nCreating.fetch_sub(1);
     if (state.m_nCreationWaiters.load() != 0) {
-        // Notified under the lock: a destructor that wakes may free the
-        // state as soon as it is released.
-        std::lock_guard<std::mutex> lock(state.m_mutex);
-        state.m_changed.notify_all();
+        // Woken under the lock: a destructor that wakes may free the state
+        // as soon as it is released.
+        std::lock_guard<StateMutex> lock(state.m_mutex);
+        state.m_changed.broadcast();
     }
     handle.m_nThread = number;
     handle.m_nManager = manager;
@@ -290,11 +382,12 @@ int TYKThreadManager::waitAll(const TYKTimeValue* deadline, int reap)
     if (!m_pState)
         return -1;
     State& state = *m_pState;
-    std::unique_lock<std::mutex> lock(state.m_mutex);
+    Lock lock(state.m_mutex);
     int status = 0;
-    while (state.m_nActive != 0) {
+    state.m_nEndWaiters.fetch_add(1);
+    while (state.m_nActive.load() != 0) {
         if (!deadline) {
-            state.m_changed.wait(lock);
+            state.m_changed.wait();
             continue;
         }
         const TYKTimeValue now = TYKOS::getTimeOfDay();
@@ -304,16 +397,19 @@ int TYKThreadManager::waitAll(const TYKTimeValue* deadline, int reap)
         }
         // The wall clock may be set while we wait: wake at least once a
         // second to measure the rest against it again.
-        const std::uint64_t leftUs = deadline->toMicroseconds() - now.toMicroseconds();
-        state.m_changed.wait_for(lock, std::chrono::microseconds(std::min<std::uint64_t>(leftUs, 1000000)));
+        const std::uint64_t leftUs =
+            std::min<std::uint64_t>(deadline->toMicroseconds() - now.toMicroseconds(), 1000000);
+        const TYKTimeValue interval((std::uint32_t)(leftUs / 1000000), (std::uint32_t)(leftUs % 1000000));
+        state.m_changed.wait(&interval);
     }
+    state.m_nEndWaiters.fetch_sub(1);
     if (!reap)
         return status;
     // Those that ended are reaped also when others still run.
     std::vector<Record*> ended;
     for (auto& entry : state.m_records) {
         Record& record = entry.second;
-        if (record.m_bEnded && !record.m_bJoining && !record.m_bCreating.load()) {
+        if (record.m_bEnded.load() && !record.m_bJoining && !record.m_bCreating.load()) {
             record.m_bJoining = true;
             ended.push_back(&record);
         }
@@ -332,19 +428,21 @@ int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
     if (!m_pState)
         return -1;
     State& state = *m_pState;
-    std::unique_lock<std::mutex> lock(state.m_mutex);
+    Lock lock(state.m_mutex);
     Record* record = state.find(handle);
     if (!record || record->m_bJoining || record->m_nNumber == t_self.m_nThread)
         return -1;
     record->m_bJoining = true;
     state.awaitCreated(lock, *record);
     const HANDLE thread = record->m_hThread;
+    const std::uint32_t number = record->m_nNumber;
     lock.unlock();
     void* const exit = State::joinThread(thread);
-    lock.lock();
     if (result)
         *result = exit;
-    state.m_records.erase(record->m_nNumber);
+    lock.lock();
+    const State::Records::node_type node = state.forget(number);
+    lock.unlock(); // the node, unless kept as the spare, is freed after it
     return 0;
 }
 
@@ -352,7 +450,7 @@ int TYKThreadManager::suspendThread(const TYKThreadHandle& handle)
 {
     if (!m_pState)
         return -1;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+    std::lock_guard<StateMutex> lock(m_pState->m_mutex);
     Record* record = m_pState->findLive(handle);
     // Once destruction began nobody could resume the thread.
     if (!record || m_pState->m_bDestroying)
@@ -366,13 +464,12 @@ int TYKThreadManager::testSuspend(const TYKThreadHandle& handle)
     if (!m_pState)
         return 0;
     State& state = *m_pState;
-    std::unique_lock<std::mutex> lock(state.m_mutex);
+    Lock lock(state.m_mutex);
     Record* record = state.findLive(handle);
     if (!record || !record->m_bSuspended)
         return 0;
-    if (record->m_nNumber == t_self.m_nThread) {
-        state.m_changed.wait(lock, [&] { return !record->m_bSuspended; });
-    }
+    if (record->m_nNumber == t_self.m_nThread)
+        state.waitUntil(lock, [&] { return !record->m_bSuspended; });
     return 1;
 }
 
@@ -381,13 +478,13 @@ int TYKThreadManager::resumeThread(const TYKThreadHandle& handle)
     if (!m_pState)
         return -1;
     {
-        std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+        std::lock_guard<StateMutex> lock(m_pState->m_mutex);
         Record* record = m_pState->findLive(handle);
         if (!record)
             return -1;
         record->m_bSuspended = false;
     }
-    m_pState->m_changed.notify_all();
+    m_pState->m_changed.broadcast();
     return 0;
 }
 
@@ -395,7 +492,7 @@ int TYKThreadManager::testResume(const TYKThreadHandle& handle)
 {
     if (!m_pState)
         return 0;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+    std::lock_guard<StateMutex> lock(m_pState->m_mutex);
     Record* record = m_pState->findLive(handle);
     return record && !record->m_bSuspended ? 1 : 0;
 }
@@ -405,7 +502,7 @@ int TYKThreadManager::cancelThread(const TYKThreadHandle& handle, int resume)
     if (!m_pState)
         return -1;
     {
-        std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+        std::lock_guard<StateMutex> lock(m_pState->m_mutex);
         Record* record = m_pState->findLive(handle);
         if (!record)
             return -1;
@@ -413,7 +510,7 @@ int TYKThreadManager::cancelThread(const TYKThreadHandle& handle, int resume)
         if (resume)
             record->m_bSuspended = false;
     }
-    m_pState->m_changed.notify_all();
+    m_pState->m_changed.broadcast();
     return 0;
 }
 
@@ -421,7 +518,7 @@ int TYKThreadManager::testCancel(const TYKThreadHandle& handle)
 {
     if (!m_pState)
         return 0;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+    std::lock_guard<StateMutex> lock(m_pState->m_mutex);
     Record* record = m_pState->find(handle);
     return record && record->m_bCancelled ? 1 : 0;
 }
@@ -430,16 +527,13 @@ int TYKThreadManager::isManageThread(const TYKThreadHandle& handle)
 {
     if (!m_pState)
         return 0;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+    std::lock_guard<StateMutex> lock(m_pState->m_mutex);
     return m_pState->findLive(handle) ? 1 : 0;
 }
 
 unsigned int TYKThreadManager::getNumActiveThreads() const
 {
-    if (!m_pState)
-        return 0;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
-    return m_pState->m_nActive;
+    return m_pState ? m_pState->m_nActive.load() : 0;
 }
 
 TYKThreadHandle TYKThreadManager::getThreadSelf()
@@ -453,7 +547,7 @@ void TYKThreadManager::setWaitOnExit(int wait)
 {
     if (!m_pState)
         return;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+    std::lock_guard<StateMutex> lock(m_pState->m_mutex);
     m_pState->m_bWaitOnExit = wait != 0;
 }
 
@@ -461,6 +555,6 @@ int TYKThreadManager::getWaitOnExit() const
 {
     if (!m_pState)
         return 0;
-    std::lock_guard<std::mutex> lock(m_pState->m_mutex);
+    std::lock_guard<StateMutex> lock(m_pState->m_mutex);
     return m_pState->m_bWaitOnExit ? 1 : 0;
 }

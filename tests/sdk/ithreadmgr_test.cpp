@@ -346,6 +346,30 @@ TEST_F(ThreadManagerTest, ActiveThreadsCountedAsTheyComeAndGo)
     EXPECT_EQ(m_manager.waitAll(0, 0, ITRUE), ISUCCESS);
 }
 
+// A joined thread's record is kept for the next spawn: its old handle must
+// still name nothing once the record serves another thread.
+TEST_F(ThreadManagerTest, AJoinedHandleStaysRefusedWhenItsRecordServesTheNextThread)
+{
+    IThreadHandle first;
+    ASSERT_EQ(m_manager.spawn(&returnArg, first, nullptr, IFALSE), ISUCCESS);
+    ASSERT_EQ(m_manager.join(first, nullptr), ISUCCESS);
+
+    Gate gate;
+    IThreadHandle second;
+    ASSERT_EQ(m_manager.spawn(&passGate, second, &gate, IFALSE), ISUCCESS);
+    EXPECT_NE(second.getTYKHandle().m_nThread, first.getTYKHandle().m_nThread);
+    EXPECT_EQ(m_manager.isManageThread(first), IFALSE);
+    EXPECT_EQ(m_manager.suspendThread(first), IFAILURE);
+    EXPECT_EQ(m_manager.cancelThread(first, IFALSE), IFAILURE);
+    EXPECT_EQ(m_manager.isManageThread(second), ITRUE);
+    EXPECT_EQ(m_manager.testCancel(second), IFALSE);
+    gate.open(); // a join that took the old handle for the new thread must not hang
+    EXPECT_EQ(m_manager.join(first, nullptr), IFAILURE);
+    void* result = nullptr;
+    EXPECT_EQ(m_manager.join(second, &result), ISUCCESS);
+    EXPECT_EQ(result, &gate);
+}
+
 TEST_F(ThreadManagerTest, HandlesCopyTheirRecords)
 {
     const IThreadHandle none;

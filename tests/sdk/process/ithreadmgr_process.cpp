@@ -1,5 +1,6 @@
 // ithreadmgr_process.cpp - destroying a thread manager while its threads
-// still create and suspend threads.
+// still create and suspend threads, and waiting for threads that end as the
+// wait begins.
 //
 // A fault here hangs the destructor or leaves threads running that use the
 // test's memory, so each suite runs in a process of its own
@@ -17,6 +18,8 @@
 #include <thread>
 
 #include <unistd.h>
+
+#include "tyk/tykthread.h"
 
 namespace {
 
@@ -152,6 +155,35 @@ TEST(SuspendDuringDestruction, IsRefusedAndTheDestructorReturns)
     pair.m_bDestroying = true;
     delete manager;
     EXPECT_EQ(pair.m_nSuspendStatus.load(), IFAILURE);
+}
+
+// Ends after a few hundred spins, so that it ends about when waitAll
+// begins to wait.
+void* spinBriefly(void* raw)
+{
+    const unsigned spins = (unsigned)(std::uintptr_t)raw;
+    volatile unsigned sink = 0;
+    for (unsigned i = 0; i < spins; ++i)
+        sink = i;
+    (void)sink;
+    return nullptr;
+}
+
+// An ending thread wakes a waitAll only when one waits: a wake-up lost in
+// the race between the two leaves the wait without limit asleep for ever.
+TEST(WaitAllWakeUps, AnUnlimitedWaitSeesEveryThreadThatEndsAsItBegins)
+{
+    Watchdog dog(kLimit, "waiting without limit for threads that end as the wait begins");
+    TYKThreadManager manager;
+    for (unsigned round = 0; round < 3000; ++round) {
+        for (unsigned i = 0; i < 2; ++i) {
+            TYKThreadHandle handle = {0, 0};
+            ASSERT_EQ(manager.spawn(&spinBriefly, handle, (void*)(std::uintptr_t)((round * 37 + i * 101) % 2000), 0), 0);
+        }
+        ASSERT_EQ(manager.waitAll(nullptr, round % 2), 0) << "round " << round;
+        ASSERT_EQ(manager.getNumActiveThreads(), 0u) << "round " << round;
+    }
+    EXPECT_EQ(manager.waitAll(nullptr, 1), 0);
 }
 
 } // namespace
