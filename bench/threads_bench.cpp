@@ -212,8 +212,11 @@ ZDZ_MUTEX_CONTENDED(16);
 ZDZ_MUTEX_CONTENDED(32);
 ZDZ_MUTEX_CONTENDED(64);
 
-BENCHMARK(BM_IThreadManagerSpawnJoin)->Arg(1)->Arg(64)->UseRealTime();
-BENCHMARK(BM_StdThreadCreateJoin)->Arg(1)->Arg(64)->UseRealTime();
+// Most of a thread's start and join is the kernel's, and how soon the other
+// processor wakes varies by a few per cent between repetitions: more of them
+// keep the medians steady.
+BENCHMARK(BM_IThreadManagerSpawnJoin)->Arg(1)->Arg(64)->UseRealTime()->Repetitions(15);
+BENCHMARK(BM_StdThreadCreateJoin)->Arg(1)->Arg(64)->UseRealTime()->Repetitions(15);
 BENCHMARK(BM_ITssSetGet);
 BENCHMARK(BM_PthreadKeySetGet);
 

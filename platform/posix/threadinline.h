@@ -15,4 +15,14 @@ inline bool IsProcessSingleThreaded()
 }
 #endif
 
+namespace zdz::platform {
+
+// For tests (posix/thread.inc): the stacks of joined threads kept for the
+// next threads, and the threads closed while they ran whose stacks are not
+// back yet.
+int cachedThreadStacks();
+int closedThreadsNotReaped();
+
+} // namespace zdz::platform
+
 #endif

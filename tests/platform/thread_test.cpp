@@ -8,8 +8,16 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
+#include <vector>
+
+#if defined(__linux__)
+#include <pthread.h>
+#endif
 
 namespace {
 
@@ -120,6 +128,172 @@ TEST(Thread, CurrentIdsDifferBetweenLiveThreads)
     EXPECT_EQ(GetCurrentThreadId(), mine);
     EXPECT_FALSE(IsProcessSingleThreaded()); // the test runner has made threads by now
 }
+
+#if defined(__linux__)
+// Threads of the default stack size run on stacks the platform maps and
+// keeps for the next threads. Each test runs in a process of its own, so
+// the cache starts empty.
+
+struct StackSeen {
+    void* m_pAddress = nullptr;
+    size_t m_nSize = 0;
+};
+
+StackSeen stackOfThisThread()
+{
+    StackSeen seen;
+    pthread_attr_t attributes;
+    if (pthread_getattr_np(pthread_self(), &attributes) == 0) {
+        pthread_attr_getstack(&attributes, &seen.m_pAddress, &seen.m_nSize);
+        pthread_attr_destroy(&attributes);
+    }
+    return seen;
+}
+
+size_t defaultStackSize()
+{
+    pthread_attr_t attributes;
+    size_t size = 0;
+    if (pthread_getattr_default_np(&attributes) == 0) {
+        pthread_attr_getstacksize(&attributes, &size);
+        pthread_attr_destroy(&attributes);
+    }
+    return size;
+}
+
+// True when /proc/self/maps shows an inaccessible mapping ending at address.
+bool guardEndsAt(void* address)
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line)) {
+        std::istringstream fields(line);
+        std::string range, permissions;
+        fields >> range >> permissions;
+        const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
+        if (end == reinterpret_cast<std::uintptr_t>(address))
+            return permissions.rfind("---", 0) == 0;
+    }
+    return false;
+}
+
+// Uses about a mebibyte of stack, as deep code would.
+int recurse(int depth)
+{
+    volatile char frame[1024];
+    frame[0] = (char)depth;
+    return depth == 0 ? frame[0] : recurse(depth - 1) + frame[0];
+}
+
+LPVOID reportStack(LPVOID out)
+{
+    *static_cast<StackSeen*>(out) = stackOfThisThread();
+    return nullptr;
+}
+
+LPVOID reportStackAndRecurse(LPVOID out)
+{
+    reportStack(out);
+    return reinterpret_cast<LPVOID>(std::intptr_t(recurse(1000)));
+}
+
+TEST(ThreadStacks, DefaultThreadsGetTheDefaultSizeAboveAGuardAndReuseStacks)
+{
+    std::set<void*> addresses;
+    for (int i = 0; i < 3; ++i) {
+        StackSeen seen;
+        HANDLE thread = CreateThread(nullptr, 0, &reportStackAndRecurse, &seen, 0);
+        ASSERT_NE(thread, nullptr);
+        ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        LPVOID exit = nullptr;
+        EXPECT_EQ(GetExitCodeThread(thread, &exit), TRUE);
+        EXPECT_EQ(exit, reinterpret_cast<LPVOID>(std::intptr_t(recurse(1000))));
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+        EXPECT_GE(seen.m_nSize, defaultStackSize());
+        EXPECT_TRUE(guardEndsAt(seen.m_pAddress)) << "no guard page below the stack";
+        addresses.insert(seen.m_pAddress);
+        EXPECT_EQ(zdz::platform::cachedThreadStacks(), 1);
+    }
+    EXPECT_EQ(addresses.size(), 1u) << "one at a time, each thread runs on the stack of the last";
+
+    // A size asked for is the C library's to map, and is not cached.
+    StackSeen small;
+    HANDLE thread = CreateThread(nullptr, 256 * 1024, &reportStack, &small, 0);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(CloseHandle(thread), TRUE);
+    EXPECT_LT(small.m_nSize, defaultStackSize());
+    EXPECT_EQ(addresses.count(small.m_pAddress), 0u);
+    EXPECT_EQ(zdz::platform::cachedThreadStacks(), 1);
+}
+
+struct Holder {
+    std::atomic<bool>* m_pGo;
+    std::atomic<int>* m_pIntact;
+};
+
+// Fills its stack with a pattern, waits, and counts itself intact when the
+// pattern survived: a stack handed to another thread meanwhile would not.
+LPVOID holdStack(LPVOID raw)
+{
+    const Holder& holder = *static_cast<Holder*>(raw);
+    volatile unsigned char pattern[16 * 1024];
+    for (size_t i = 0; i < sizeof pattern; ++i)
+        pattern[i] = (unsigned char)(i * 7);
+    while (!holder.m_pGo->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    for (size_t i = 0; i < sizeof pattern; ++i)
+        if (pattern[i] != (unsigned char)(i * 7))
+            return nullptr;
+    holder.m_pIntact->fetch_add(1);
+    return nullptr;
+}
+
+TEST(ThreadStacks, AtMostFourWaitAndThreadsClosedWhileRunningKeepTheirStacksUntilReaped)
+{
+    std::atomic<bool> go{false};
+    std::atomic<int> intact{0};
+    Holder holder{&go, &intact};
+    std::vector<HANDLE> joined, closed;
+    for (int i = 0; i < 6; ++i) {
+        joined.push_back(CreateThread(nullptr, 0, &holdStack, &holder, 0));
+        ASSERT_NE(joined.back(), nullptr);
+    }
+    for (int i = 0; i < 3; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, &holdStack, &holder, 0);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+    }
+    EXPECT_EQ(zdz::platform::closedThreadsNotReaped(), 3);
+    // Creations meanwhile try the closed threads, which still run.
+    for (int i = 0; i < 4; ++i) {
+        HANDLE thread = CreateThread(nullptr, 0, &returnArg, nullptr, 0);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+    }
+    EXPECT_EQ(zdz::platform::closedThreadsNotReaped(), 3);
+
+    go = true;
+    for (HANDLE thread : joined) {
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+    }
+    EXPECT_EQ(zdz::platform::cachedThreadStacks(), 4);
+    // Once ended, the closed threads are joined by later creations.
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (zdz::platform::closedThreadsNotReaped() != 0 && Clock::now() < deadline) {
+        HANDLE thread = CreateThread(nullptr, 0, &returnArg, nullptr, 0);
+        ASSERT_NE(thread, nullptr);
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(zdz::platform::closedThreadsNotReaped(), 0);
+    EXPECT_EQ(intact.load(), 9);
+    EXPECT_EQ(zdz::platform::cachedThreadStacks(), 4);
+}
+#endif
 
 TEST(WaitOnAddress, ReturnsAtOnceWhenChangedAndTimesOutWhenNot)
 {
