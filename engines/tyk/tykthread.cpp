@@ -355,8 +355,14 @@ int TYKThreadManager::spawn(Entry entry, TYKThreadHandle& handle, void* arg, lon
             std::lock_guard<StateMutex> lock(state.m_mutex);
             state.m_nCreating.fetch_sub(1);
             state.m_nActive.fetch_sub(1);
-            node = state.forget(number);
-            state.m_changed.broadcast(); // a destructor may wait for the creations to end
+            // A join given this number before spawn returned (a guess: the
+            // handle was not out yet) waits on the record: it is left to that
+            // join, without a thread, to forget.
+            record.m_bEnded.store(true);
+            record.m_bCreating.store(false);
+            if (!record.m_bJoining)
+                node = state.forget(number);
+            state.m_changed.broadcast(); // a destructor or that join may wait for the creation to end
         }
         return -1;
     }
@@ -428,6 +434,7 @@ int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
     if (!m_pState)
         return -1;
     State& state = *m_pState;
+    State::Records::node_type node; // a forgotten record's node, freed once the lock is released
     Lock lock(state.m_mutex);
     Record* record = state.find(handle);
     if (!record || record->m_bJoining || record->m_nNumber == t_self.m_nThread)
@@ -436,13 +443,16 @@ int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
     state.awaitCreated(lock, *record);
     const HANDLE thread = record->m_hThread;
     const std::uint32_t number = record->m_nNumber;
+    if (!thread) {
+        node = state.forget(number); // its creation failed
+        return -1;
+    }
     lock.unlock();
     void* const exit = State::joinThread(thread);
     if (result)
         *result = exit;
     lock.lock();
-    const State::Records::node_type node = state.forget(number);
-    lock.unlock(); // the node, unless kept as the spare, is freed after it
+    node = state.forget(number);
     return 0;
 }
 

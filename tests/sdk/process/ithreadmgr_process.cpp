@@ -1,6 +1,6 @@
 // ithreadmgr_process.cpp - destroying a thread manager while its threads
-// still create and suspend threads, and waiting for threads that end as the
-// wait begins.
+// still create and suspend threads, waiting for threads that end as the
+// wait begins, and joining a thread whose creation fails.
 //
 // A fault here hangs the destructor or leaves threads running that use the
 // test's memory, so each suite runs in a process of its own
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -19,6 +20,7 @@
 
 #include <unistd.h>
 
+#include "systemcalls.h"
 #include "tyk/tykthread.h"
 
 namespace {
@@ -185,5 +187,64 @@ TEST(WaitAllWakeUps, AnUnlimitedWaitSeesEveryThreadThatEndsAsItBegins)
     }
     EXPECT_EQ(manager.waitAll(nullptr, 1), 0);
 }
+
+#if !defined(_WIN32)
+// A join given a thread's number while spawn is still creating it (a guess:
+// spawn has not handed the handle out) waits for the creation. When the
+// creation fails, the join must give -1 and leave no record behind, not
+// wait on a record the next spawn takes for another thread.
+std::atomic<bool> g_bInCreation{false};
+std::atomic<bool> g_bJoinerWaiting{false};
+
+int failAfterTheJoinerWaits(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*)
+{
+    g_bInCreation = true;
+    while (!g_bJoinerWaiting)
+        std::this_thread::sleep_for(milliseconds(1));
+    std::this_thread::sleep_for(milliseconds(100)); // into its wait
+    return EAGAIN;
+}
+
+void* returnArg(void* arg)
+{
+    return arg;
+}
+
+TEST(JoinDuringAFailedCreation, IsRefusedAndTheNextThreadIsUntouched)
+{
+    Watchdog dog(kLimit, "joining a thread whose creation fails");
+    TYKThreadManager manager;
+    TYKThreadHandle first = {0, 0};
+    ASSERT_EQ(manager.spawn(&returnArg, first, nullptr, 0), 0);
+    ASSERT_EQ(manager.join(first, nullptr), 0);
+
+    // Nothing else numbers threads meanwhile: the failing spawn takes the
+    // next number.
+    const TYKThreadHandle guessed = {first.m_nThread + 1, first.m_nManager};
+    int joined = 1;
+    std::thread joiner([&] {
+        while (!g_bInCreation)
+            std::this_thread::sleep_for(milliseconds(1));
+        g_bJoinerWaiting = true;
+        joined = manager.join(guessed, nullptr);
+    });
+    ASSERT_TRUE(zdz::sys::replace("pthread_create", &failAfterTheJoinerWaits));
+    TYKThreadHandle failed = {0, 0};
+    EXPECT_EQ(manager.spawn(&returnArg, failed, nullptr, 0), -1);
+    zdz::sys::reset("pthread_create");
+    joiner.join();
+    EXPECT_EQ(joined, -1);
+    EXPECT_EQ(manager.getNumActiveThreads(), 0u);
+
+    int token = 0;
+    TYKThreadHandle next = {0, 0};
+    ASSERT_EQ(manager.spawn(&returnArg, next, &token, 0), 0);
+    void* result = nullptr;
+    EXPECT_EQ(manager.join(next, &result), 0);
+    EXPECT_EQ(result, &token);
+    EXPECT_EQ(manager.join(guessed, nullptr), -1);
+    EXPECT_EQ(manager.waitAll(nullptr, 1), 0);
+}
+#endif
 
 } // namespace
