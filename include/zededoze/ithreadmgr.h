@@ -93,7 +93,10 @@ public:
     // thread, and during destruction without wait-on-exit (see there). Writes
     // the new thread's identity into handle; on IFAILURE the handle is left
     // alone (a null entry is asserted under "ithreadmgr" and fails). handle
-    // must not be used by other threads while spawn fills it.
+    // must not be used by other threads while spawn fills it. Threads get
+    // the system's default stack size; on Linux up to four stacks of joined
+    // threads are kept, with the pages their threads touched, for the next
+    // threads to start on.
     ISTATUS spawn(void* (*entry)(void*), IThreadHandle& handle, void* arg, IBOOLEAN suspended);
 
     // Waits until every thread of this manager has ended (ISUCCESS), for at

@@ -17,6 +17,8 @@
 
 #if defined(__linux__)
 #include <pthread.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace {
@@ -292,6 +294,32 @@ TEST(ThreadStacks, AtMostFourWaitAndThreadsClosedWhileRunningKeepTheirStacksUnti
     EXPECT_EQ(zdz::platform::closedThreadsNotReaped(), 0);
     EXPECT_EQ(intact.load(), 9);
     EXPECT_EQ(zdz::platform::cachedThreadStacks(), 4);
+}
+
+// Only the forking thread lives on in a child process: the threads closed
+// while they ran are gone there, their stacks with them.
+TEST(ThreadStacks, AChildProcessHoldsNoClosedThreads)
+{
+    std::atomic<bool> go{false};
+    std::atomic<int> intact{0};
+    Holder holder{&go, &intact};
+    HANDLE thread = CreateThread(nullptr, 0, &holdStack, &holder, 0);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_EQ(CloseHandle(thread), TRUE);
+    ASSERT_EQ(zdz::platform::closedThreadsNotReaped(), 1);
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+        _exit(zdz::platform::closedThreadsNotReaped() == 0 ? 0 : 1);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(zdz::platform::closedThreadsNotReaped(), 1) << "the parent's thread still runs";
+    go = true;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (intact.load() == 0 && Clock::now() < deadline) // its last use of this frame
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(intact.load(), 1);
 }
 #endif
 
