@@ -4,7 +4,9 @@
 // The word is 0 when free, 1 when held and 2 when held with threads that may
 // sleep on it (waitaddr.h). Taking a free lock is one compare-and-swap and
 // leaving one without sleepers one exchange, both inline; only a lock that
-// is taken goes out of line to sleep. The owner and its count of holds, kept
+// is taken goes out of line to sleep. While the process has a single thread
+// both are plain stores, as the C library's own locks do: no other thread
+// can race, and creating the second thread orders everything before it. The owner and its count of holds, kept
 // beside the word, serve re-entry and refuse a leave by any other thread.
 // The word needs nothing from the system, so making the lock cannot fail.
 #ifndef ZEDEDOZE_PLATFORM_POSIX_LIGHTLOCKINLINE_H
@@ -14,6 +16,8 @@
 
 #include <atomic>
 #include <cstdint>
+
+#include "thread.h"
 
 struct LIGHT_LOCK {
     std::atomic<std::uint32_t> m_nWord;   // 0 free, 1 held, 2 held with possible sleepers
@@ -57,7 +61,9 @@ inline BOOL EnterLightLock(LIGHT_LOCK* lock)
     // Sleeps at once when another thread holds it: with the short holds of
     // these locks, a spin first costs more than it saves.
     std::uint32_t free = 0;
-    if (!lock->m_nWord.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed))
+    if (IsProcessSingleThreaded() && lock->m_nWord.load(std::memory_order_relaxed) == 0)
+        lock->m_nWord.store(1, std::memory_order_relaxed);
+    else if (!lock->m_nWord.compare_exchange_strong(free, 1, std::memory_order_acquire, std::memory_order_relaxed))
         zdz::platform::waitForLightLock(lock);
     lock->m_nOwner.store(self, std::memory_order_relaxed);
     lock->m_nHolds = 1;
@@ -75,7 +81,9 @@ inline BOOL LeaveLightLock(LIGHT_LOCK* lock)
     if (--lock->m_nHolds != 0)
         return TRUE;
     lock->m_nOwner.store(0, std::memory_order_relaxed);
-    if (lock->m_nWord.exchange(0, std::memory_order_release) == 2)
+    if (IsProcessSingleThreaded())
+        lock->m_nWord.store(0, std::memory_order_relaxed); // nobody can sleep on it
+    else if (lock->m_nWord.exchange(0, std::memory_order_release) == 2)
         zdz::platform::wakeLightLockWaiter(lock);
     return TRUE;
 }

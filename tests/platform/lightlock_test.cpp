@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "syscall_faults.h"
+#include "thread.h"
 
 namespace {
 
@@ -95,6 +98,28 @@ TEST_F(LightLockTest, ExcludesOtherThreadsAndHandsOnEveryHold)
     for (std::thread& thread : threads)
         thread.join();
     EXPECT_EQ(counter, (long)kThreads * kRounds);
+}
+
+// Taken while the process has one thread (plain stores), the lock must
+// still exclude the threads started while it is held, and its leave, by
+// then in a threaded process, must wake the one asleep on it.
+TEST_F(LightLockTest, HeldFromASingleThreadedProcessIntoAThreadedOne)
+{
+    if (!IsProcessSingleThreaded())
+        GTEST_SKIP() << "the process has had a second thread already";
+    ASSERT_EQ(EnterLightLock(&m_lock), TRUE);
+    std::atomic<bool> entered{false};
+    std::thread other([&] {
+        if (EnterLightLock(&m_lock)) {
+            entered = true;
+            LeaveLightLock(&m_lock);
+        }
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(entered.load()) << "entered a lock held by another thread";
+    EXPECT_EQ(LeaveLightLock(&m_lock), TRUE);
+    other.join(); // hangs if the leave did not wake it
+    EXPECT_TRUE(entered.load());
 }
 
 TEST(LightLock, FailedInitialisationRefusesEnterAndLeaveOnly)
