@@ -25,9 +25,10 @@ typedef LPVOID (*LPTHREAD_START_ROUTINE)(LPVOID parameter);
 // ERROR_INVALID_PARAMETER for a null start. attributes is ignored. The
 // handle is waited for with WaitForSingleObject and closed with CloseHandle;
 // closing it before the thread ended lets the thread run on, its resources
-// freed once it has ended (on POSIX systems, by a later CreateThread or at
-// the process's end, as its stack may be one the platform keeps for the
-// next threads). Several threads may wait on one thread handle; a
+// freed once it has ended (on POSIX systems, by a later CreateThread, or at
+// the process's end if it ends by then or within a tenth of a second after,
+// as its stack may be one the platform keeps for the next threads). Several
+// threads may wait on one thread handle; a
 // wait with a time limit that comes while another waits without one may
 // last past its limit. A thread handle must not be waited on and closed at
 // once.

@@ -58,9 +58,9 @@ struct TYKThreadManager::Record {
     Entry m_pEntry = nullptr;      // what the thread runs
     void* m_pArg = nullptr;        // its argument
     HANDLE m_hThread = nullptr;    // the platform thread, once created
-    // Until spawn has stored m_hThread. Cleared without the lock, so that a
-    // spawn takes it once; whoever waits for it counts itself in
-    // State::m_nCreationWaiters first.
+    // Until spawn has stored m_hThread (or its creation failed). Cleared
+    // without the lock after a creation, so that a spawn takes it once;
+    // whoever waits for it counts itself in State::m_nCreationWaiters first.
     std::atomic<bool> m_bCreating{true};
     // The entry returned or exited the thread (or was discarded). Set by the
     // thread without the lock, read under it; never cleared.
@@ -139,6 +139,13 @@ struct TYKThreadManager::State {
             return nullptr;
         const auto it = m_records.find(handle.m_nThread);
         return it == m_records.end() ? nullptr : const_cast<Record*>(&it->second);
+    }
+    // True when the calling thread is the record's: both words of its
+    // identity, as another manager's thread (or one no manager started) may
+    // carry the same number once the counter has wrapped.
+    bool isCallerOf(const Record& record) const
+    {
+        return t_self.m_nThread == record.m_nNumber && t_self.m_nManager == m_nNumber;
     }
     Record* findLive(const TYKThreadHandle& handle) const
     {
@@ -437,7 +444,7 @@ int TYKThreadManager::join(const TYKThreadHandle& handle, void** result)
     State::Records::node_type node; // a forgotten record's node, freed once the lock is released
     Lock lock(state.m_mutex);
     Record* record = state.find(handle);
-    if (!record || record->m_bJoining || record->m_nNumber == t_self.m_nThread)
+    if (!record || record->m_bJoining || state.isCallerOf(*record))
         return -1;
     record->m_bJoining = true;
     state.awaitCreated(lock, *record);
@@ -478,7 +485,7 @@ int TYKThreadManager::testSuspend(const TYKThreadHandle& handle)
     Record* record = state.findLive(handle);
     if (!record || !record->m_bSuspended)
         return 0;
-    if (record->m_nNumber == t_self.m_nThread)
+    if (state.isCallerOf(*record))
         state.waitUntil(lock, [&] { return !record->m_bSuspended; });
     return 1;
 }

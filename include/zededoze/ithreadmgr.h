@@ -142,7 +142,9 @@ public:
     // system's thread exit, before anyone joins it.
     IBOOLEAN isManageThread(const IThreadHandle& handle);
     // Threads of this manager that have not ended (as isManageThread counts
-    // them), those created suspended and not yet started included.
+    // them), those created suspended and not yet started included. An
+    // ending thread counts itself out just after isManageThread turns
+    // IFALSE for it, so the count may lag that by a moment.
     unsigned int getNumActiveThreads() const;
 
     // A handle naming the calling thread, with a record of its own. For a

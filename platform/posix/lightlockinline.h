@@ -6,8 +6,9 @@
 // leaving one without sleepers one exchange, both inline; only a lock that
 // is taken goes out of line to sleep. While the process has a single thread
 // both are plain stores, as the C library's own locks do: no other thread
-// can race, and creating the second thread orders everything before it. The owner and its count of holds, kept
-// beside the word, serve re-entry and refuse a leave by any other thread.
+// can race, and creating the second thread orders everything before it.
+// The owner and its count of holds, kept beside the word, serve re-entry
+// and refuse a leave by any other thread.
 // The word needs nothing from the system, so making the lock cannot fail.
 #ifndef ZEDEDOZE_PLATFORM_POSIX_LIGHTLOCKINLINE_H
 #define ZEDEDOZE_PLATFORM_POSIX_LIGHTLOCKINLINE_H

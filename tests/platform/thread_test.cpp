@@ -16,6 +16,7 @@
 #include <vector>
 
 #if defined(__linux__)
+#include <dlfcn.h>
 #include <pthread.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -163,20 +164,29 @@ size_t defaultStackSize()
     return size;
 }
 
-// True when /proc/self/maps shows an inaccessible mapping ending at address.
-bool guardEndsAt(void* address)
+// The permissions /proc/self/maps shows for the mapping that ends at
+// address, or that holds it; empty when there is none.
+std::string permissionsOf(void* address, bool endingThere)
 {
+    const std::uintptr_t at = reinterpret_cast<std::uintptr_t>(address);
     std::ifstream maps("/proc/self/maps");
     std::string line;
     while (std::getline(maps, line)) {
         std::istringstream fields(line);
         std::string range, permissions;
         fields >> range >> permissions;
+        const std::uintptr_t start = std::stoull(range.substr(0, range.find('-')), nullptr, 16);
         const std::uintptr_t end = std::stoull(range.substr(range.find('-') + 1), nullptr, 16);
-        if (end == reinterpret_cast<std::uintptr_t>(address))
-            return permissions.rfind("---", 0) == 0;
+        if (endingThere ? end == at : start <= at && at < end)
+            return permissions;
     }
-    return false;
+    return std::string();
+}
+
+// True when /proc/self/maps shows an inaccessible mapping ending at address.
+bool guardEndsAt(void* address)
+{
+    return permissionsOf(address, true).rfind("---", 0) == 0;
 }
 
 // Uses about a mebibyte of stack, as deep code would.
@@ -294,6 +304,76 @@ TEST(ThreadStacks, AtMostFourWaitAndThreadsClosedWhileRunningKeepTheirStacksUnti
     EXPECT_EQ(zdz::platform::closedThreadsNotReaped(), 0);
     EXPECT_EQ(intact.load(), 9);
     EXPECT_EQ(zdz::platform::cachedThreadStacks(), 4);
+}
+
+// A thread closed while it runs may fork: in the child it is the one thread
+// left, on its own stack, which must not be handed to the next thread.
+LPVOID closeSelfThenFork(LPVOID raw)
+{
+    const Holder& holder = *static_cast<Holder*>(raw);
+    while (!holder.m_pGo->load())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    const pid_t child = fork();
+    if (child == 0) {
+        // A thread started here must not land on this stack.
+        HANDLE thread = CreateThread(nullptr, 0, &returnArg, nullptr, 0);
+        const bool ran = thread && WaitForSingleObject(thread, INFINITE) == WAIT_OBJECT_0 && CloseHandle(thread);
+        _exit(ran ? 0 : 1);
+    }
+    int status = 0;
+    const bool passed = child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    holder.m_pIntact->store(passed ? 1 : -1); // the outcome: 1 when the child ran its thread and ended well
+    return nullptr;
+}
+
+TEST(ThreadStacks, AClosedThreadThatForksKeepsItsStackInTheChild)
+{
+#if defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a child of a threaded fork may not start threads under ThreadSanitizer";
+#endif
+    std::atomic<bool> go{false};
+    std::atomic<int> forked{0};
+    Holder holder{&go, &forked};
+    HANDLE forker = CreateThread(nullptr, 0, &closeSelfThenFork, &holder, 0);
+    ASSERT_NE(forker, nullptr);
+    EXPECT_EQ(CloseHandle(forker), TRUE);
+    std::vector<HANDLE> threads;
+    for (int i = 0; i < 4; ++i) { // the slots full, so a stack handed back is unmapped
+        threads.push_back(CreateThread(nullptr, 0, &returnArg, nullptr, 0));
+        ASSERT_NE(threads.back(), nullptr);
+    }
+    for (HANDLE thread : threads) {
+        EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+        EXPECT_EQ(CloseHandle(thread), TRUE);
+    }
+    go = true;
+    const auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (forked.load() == 0 && Clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_EQ(forked.load(), 1) << "the child failed or crashed";
+}
+
+// Once an object that asks for an executable stack is loaded, threads run on
+// the C library's stacks, which it makes executable; the platform's are not.
+TEST(ThreadStacks, AnObjectAskingForAnExecutableStackGetsTheCLibrarysStacks)
+{
+    StackSeen before;
+    HANDLE thread = CreateThread(nullptr, 0, &reportStack, &before, 0);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(CloseHandle(thread), TRUE);
+    EXPECT_EQ(permissionsOf(before.m_pAddress, false).find('x'), std::string::npos);
+
+    void* object = dlopen(ZDZ_EXECSTACK_OBJECT, RTLD_NOW);
+    if (!object)
+        GTEST_SKIP() << "the C library refuses the object: " << dlerror();
+    StackSeen after;
+    thread = CreateThread(nullptr, 0, &reportStack, &after, 0);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
+    EXPECT_EQ(CloseHandle(thread), TRUE);
+    EXPECT_NE(permissionsOf(after.m_pAddress, false).find('x'), std::string::npos) << "the new thread's stack is not executable";
+    EXPECT_NE(after.m_pAddress, before.m_pAddress);
 }
 
 // Only the forking thread lives on in a child process: the threads closed
